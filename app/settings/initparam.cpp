@@ -80,16 +80,31 @@ TInitFile::TInitFile(const std::string& path) : FileName(path)
     }
 }
 
+namespace {
+
+// A line is a setting of key when the text before its first "=" is key,
+// letter case aside.
+bool IsLineOf(std::string_view line, std::string_view key)
+{
+    const std::size_t eq = line.find('=');
+    return eq != std::string_view::npos && sjis::EqualsNoCase(line.substr(0, eq), key);
+}
+
+} // namespace
+
+std::string ValueBytes(std::string_view value)
+{
+    std::string out(value);
+    std::replace_if(
+        out.begin(), out.end(), [](char c) { return c == '\r' || c == '\n' || c == '\0'; }, ' ');
+    return out;
+}
+
 std::ptrdiff_t TInitFile::IndexOf(std::string_view key) const
 {
-    for (std::size_t i = 0; i < Lines.size(); ++i) {
-        const std::string& line = Lines[i];
-        const std::size_t eq = line.find('=');
-        if (eq != std::string::npos &&
-            sjis::EqualsNoCase(std::string_view(line).substr(0, eq), key))
-            return static_cast<std::ptrdiff_t>(i);
-    }
-    return -1;
+    const auto at = std::find_if(Lines.begin(), Lines.end(),
+                                 [key](const std::string& line) { return IsLineOf(line, key); });
+    return at == Lines.end() ? -1 : at - Lines.begin();
 }
 
 std::optional<std::string> TInitFile::Find(std::string_view key) const
@@ -124,15 +139,16 @@ void TInitFile::WriteString(std::string_view key, std::string_view value)
 {
     Modified = true;
     const std::ptrdiff_t i = IndexOf(key);
+    if (i >= 0)
+        Lines.erase(std::remove_if(Lines.begin() + i + 1, Lines.end(),
+                                   [key](const std::string& line) { return IsLineOf(line, key); }),
+                    Lines.end());
     if (value.empty()) {
         if (i >= 0)
             Lines.erase(Lines.begin() + i);
         return;
     }
-    std::string line(key);
-    line += '=';
-    for (char c : value)
-        line += (c == '\r' || c == '\n' || c == '\0') ? ' ' : c;
+    std::string line = std::string(key) + '=' + ValueBytes(value);
     if (i >= 0)
         Lines[static_cast<std::size_t>(i)] = std::move(line);
     else
@@ -174,7 +190,7 @@ bool TInitFile::UpdateFile(std::string* error)
 
 namespace {
 
-enum class Type { Bounds, Text, Bool, Int, Color, HotKey, Font, Secret };
+enum class Type { Bounds, DockState, Text, Bool, Int, Color, HotKey, Font, Secret };
 
 // What loading does with a value that converts.
 enum class Rule {
@@ -207,8 +223,8 @@ using P = TInitParam;
 // In save order: the order of the lines of a new file.
 const Key kKeys[] = {
     { "MAINVIEW", Type::Bounds, &P::MainView, "0,0,520,420" },
-    { "LISTVIEW", Type::Text, &P::ListView, "3,1,0,0,0,230,210" },
-    { "MEMOVIEW", Type::Text, &P::MemoView, "2,1,0,0,0,230,210" },
+    { "LISTVIEW", Type::DockState, &P::ListView, "3,1,0,0,0,230,210" },
+    { "MEMOVIEW", Type::DockState, &P::MemoView, "2,1,0,0,0,230,210" },
     { "FINDLIST", Type::Text, &P::FindList, "" },
     { "PHONETAB", Type::Bool, &P::PhoneTab, "1" },
     { "FINDTAB", Type::Bool, &P::FindTab, "1" },
@@ -267,6 +283,18 @@ const Key kKeys[] = {
 };
 static_assert(std::size(kKeys) == 58);
 
+// Screen coordinates and window sizes lie within this much either way, so
+// that no sum or difference of them can overflow where the windows compute
+// with them.
+constexpr std::int32_t kMaxCoordinate = 1'000'000;
+// Points.
+constexpr std::int32_t kMaxFontSize = 1000;
+
+bool IsCoordinate(std::int32_t v)
+{
+    return v >= -kMaxCoordinate && v <= kMaxCoordinate;
+}
+
 bool ParseBounds(std::string_view text, TBounds& out)
 {
     // A fifth item is enough to tell that the value is not four numbers.
@@ -275,12 +303,29 @@ bool ParseBounds(std::string_view text, TBounds& out)
     if (items.size() != 4)
         return false;
     for (int i = 0; i < 4; ++i)
-        if (!ParseSettingInt(items[static_cast<std::size_t>(i)], v[i]))
+        if (!ParseSettingInt(items[static_cast<std::size_t>(i)], v[i]) || !IsCoordinate(v[i]))
             return false;
     // A window without width or height could never be seen again.
     if (v[2] <= v[0] || v[3] <= v[1])
         return false;
     out = TBounds { v[0], v[1], v[2], v[3] };
+    return true;
+}
+
+// The seven numbers of a tool window's dock state: dock side, visible, drop
+// side (small numbers whose low byte counts), then left, top, width and
+// height, which must be coordinates. Items after the seventh are the
+// window's to ignore.
+bool IsDockState(std::string_view text)
+{
+    const std::vector<std::string> items = sjis::ReadCommaText(text, 7);
+    if (items.size() < 7)
+        return false;
+    for (std::size_t i = 0; i < 7; ++i) {
+        std::int32_t v;
+        if (!ParseSettingInt(items[i], v) || !IsCoordinate(v))
+            return false;
+    }
     return true;
 }
 
@@ -330,7 +375,7 @@ bool ParseFont(std::string_view text, TFontRec& out)
     f.Charset = charset;
     f.Color = color;
     f.Style |= style & (fsBold | fsItalic | fsUnderline | fsStrikeOut);
-    f.Size = std::max<std::int32_t>(size, 1);
+    f.Size = std::clamp<std::int32_t>(size, 1, kMaxFontSize);
     f.Pitch = (pitch == fpVariable || pitch == fpFixed) ? pitch : fpDefault;
     out = std::move(f);
     return true;
@@ -365,9 +410,21 @@ std::int32_t ApplyRule(const Key& k, std::int32_t v)
     }
 }
 
-void LoadKey(TInitParam& p, const Key& k, const TInitFile& file)
+// The value of a key as the file holds it once written back (CR, LF and NUL
+// as blanks); nothing for an absent key and for an empty value, which a
+// save would drop, so that both give the default now as after a save.
+std::optional<std::string> FileValue(const TInitFile& file, const Key& k)
 {
-    const std::optional<std::string> value = file.Find(k.name);
+    std::optional<std::string> value = file.Find(k.name);
+    if (value && value->empty())
+        value.reset();
+    if (value)
+        *value = ValueBytes(*value);
+    return value;
+}
+
+void LoadKey(TInitParam& p, const Key& k, const std::optional<std::string>& value)
+{
     switch (k.type) {
     case Type::Bounds: {
         TBounds b;
@@ -376,6 +433,10 @@ void LoadKey(TInitParam& p, const Key& k, const TInitFile& file)
         p.*std::get<TBounds TInitParam::*>(k.field) = b;
         break;
     }
+    case Type::DockState:
+        p.*std::get<std::string TInitParam::*>(k.field) =
+            value && IsDockState(*value) ? *value : std::string(k.def);
+        break;
     case Type::Text: {
         std::string v = value ? *value : k.def ? std::string(k.def) : strconst::ProductName();
         if (k.rule == Rule::Lower)
@@ -383,12 +444,10 @@ void LoadKey(TInitParam& p, const Key& k, const TInitFile& file)
         p.*std::get<std::string TInitParam::*>(k.field) = std::move(v);
         break;
     }
-    case Type::Secret: {
-        std::string v = value ? *value : std::string(k.def);
+    case Type::Secret:
         p.*std::get<std::string TInitParam::*>(k.field) =
-            v.empty() ? v : TInitParam::CryptString(v, TCrypt::kDecipher);
+            value ? TInitParam::CryptString(*value, TCrypt::kDecipher) : std::string();
         break;
-    }
     case Type::Bool:
         p.*std::get<bool TInitParam::*>(k.field) = value ? *value == "1" : k.def[0] == '1';
         break;
@@ -417,34 +476,27 @@ void LoadKey(TInitParam& p, const Key& k, const TInitFile& file)
     }
 }
 
-void SaveKey(const TInitParam& p, const Key& k, TInitFile& file)
+// The value of a key in the file's form; the password in plain text.
+std::string ValueText(const TInitParam& p, const Key& k)
 {
     switch (k.type) {
     case Type::Bounds:
-        file.WriteString(k.name, FormatBounds(p.*std::get<TBounds TInitParam::*>(k.field)));
-        break;
+        return FormatBounds(p.*std::get<TBounds TInitParam::*>(k.field));
+    case Type::DockState:
     case Type::Text:
-        file.WriteString(k.name, p.*std::get<std::string TInitParam::*>(k.field));
-        break;
     case Type::Secret:
-        file.WriteString(k.name,
-                         TInitParam::CryptString(p.*std::get<std::string TInitParam::*>(k.field),
-                                                 TCrypt::kEncipher));
-        break;
+        return p.*std::get<std::string TInitParam::*>(k.field);
     case Type::Bool:
-        file.WriteBool(k.name, p.*std::get<bool TInitParam::*>(k.field));
-        break;
+        return p.*std::get<bool TInitParam::*>(k.field) ? "1" : "0";
     case Type::Int:
     case Type::Color:
-        file.WriteInteger(k.name, p.*std::get<std::int32_t TInitParam::*>(k.field));
-        break;
+        return std::to_string(p.*std::get<std::int32_t TInitParam::*>(k.field));
     case Type::HotKey:
-        file.WriteInteger(k.name, p.*std::get<std::uint16_t TInitParam::*>(k.field));
-        break;
+        return std::to_string(p.*std::get<std::uint16_t TInitParam::*>(k.field));
     case Type::Font:
-        file.WriteString(k.name, FormatFont(p.*std::get<TFontRec TInitParam::*>(k.field)));
-        break;
+        return FormatFont(p.*std::get<TFontRec TInitParam::*>(k.field));
     }
+    return {};
 }
 
 } // namespace
@@ -452,67 +504,71 @@ void SaveKey(const TInitParam& p, const Key& k, TInitFile& file)
 // ---------------------------------------------------------------------------
 // TInitParam
 
-TInitParam::TInitParam()
-{
-    // The global object saves from its destructor at process exit. Touching
-    // the function-local statics that saving uses (converter, clock, salt
-    // generator, texts) during the first construction makes them outlive it.
-    static const bool ready = [] {
-        (void)strconst::ProductName();
-        (void)strconst::FileWriteError();
-        (void)TCrypt::NewSalt();
-        return true;
-    }();
-    (void)ready;
-}
-
-TInitParam::~TInitParam()
-{
-    if (saved_)
-        return;
-    try {
-        Save(true);
-    } catch (...) {
-    }
-}
-
 void TInitParam::LoadFromFile(const std::string& path)
 {
-    loaded_ = false;
+    loaded_ = LoadState::Unfinished;
     FileName = path;
+    storedSecret_.clear();
+    storedPassword_.clear();
     const TInitFile file(path);
-    for (const Key& k : kKeys)
-        LoadKey(*this, k, file);
-    loaded_ = true;
+    for (const Key& k : kKeys) {
+        const std::optional<std::string> value = FileValue(file, k);
+        LoadKey(*this, k, value);
+        if (k.type == Type::Secret && value) {
+            storedSecret_ = *value;
+            storedPassword_ = SecretKey;
+        }
+    }
+    if (file.ReadFailed()) {
+        // Saving now would put every default in place of what the file holds.
+        loaded_ = LoadState::Unread;
+        report::Warning(SJ("設定ファイルを読み込めませんでした。既定の設定で始めます。"
+                           "この回の設定の変更は保存されません。") +
+                        "\r\n" + file.ReadError());
+        return;
+    }
+    loaded_ = LoadState::Loaded;
 }
 
 bool TInitParam::SaveToFile()
 {
-    return Save(false);
-}
-
-bool TInitParam::Save(bool quiet)
-{
     if (FileName.empty())
         return true;
+    if (loaded_ == LoadState::Unread)
+        return false; // the user was told at the load
     std::string error;
     bool ok = false;
     try {
-        if (!loaded_)
+        if (loaded_ != LoadState::Loaded)
             throw std::runtime_error(FileName + ": the settings were not read whole");
         TInitFile file(FileName);
+        // A text that deciphers to something else than itself was a cipher
+        // text: kept while it stands for the password.
+        const bool keepCipher =
+            !SecretKey.empty() && SecretKey == storedPassword_ && storedSecret_ != storedPassword_;
+        const std::string secret =
+            keepCipher ? storedSecret_ : CryptString(SecretKey, TCrypt::kEncipher);
         for (const Key& k : kKeys)
-            SaveKey(*this, k, file);
+            file.WriteString(k.name, k.type == Type::Secret ? secret : ValueText(*this, k));
         ok = file.UpdateFile(&error);
+        if (ok) {
+            storedSecret_ = ValueBytes(secret);
+            storedPassword_ = SecretKey;
+        }
     } catch (const std::exception& e) {
         error = e.what();
     }
-    if (ok) {
-        saved_ = true;
-    } else if (!quiet) {
+    if (!ok)
         report::WriteFailed(FileName, "100:" + strconst::FileWriteError());
-    }
     return ok;
+}
+
+std::vector<std::pair<std::string, std::string>> TInitParam::Values() const
+{
+    std::vector<std::pair<std::string, std::string>> values;
+    for (const Key& k : kKeys)
+        values.emplace_back(k.name, ValueText(*this, k));
+    return values;
 }
 
 bool TInitParam::CheckPassword(const std::string& password) const

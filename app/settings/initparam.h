@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // A colour value: $00BBGGRR, or $80000000 plus an index for a system colour
@@ -72,9 +73,11 @@ public:
     // The value of key; nothing when the file has no such line.
     std::optional<std::string> Find(std::string_view key) const;
 
-    // Replaces the first line of key by KEY=value in its place, or appends one.
-    // An empty value removes the first line of key instead. CR, LF and NUL in
-    // the value become blanks, so no value can split the file.
+    // Replaces the first line of key by KEY=value in its place, or appends one,
+    // and removes every later line of key, so that no line the reader would
+    // skip can come back when this one goes. An empty value removes every
+    // line of key instead. CR, LF and NUL in the value become blanks
+    // (ValueBytes), so no value can split the file.
     void WriteString(std::string_view key, std::string_view value);
     void WriteInteger(std::string_view key, std::int32_t value);
     void WriteBool(std::string_view key, bool value);
@@ -86,6 +89,11 @@ public:
     // failure; the old file is then untouched.
     bool UpdateFile(std::string* error = nullptr);
 
+    // The file existed but could not be read (no permission, an I/O error);
+    // ReadError says why.
+    bool ReadFailed() const { return readFailed_; }
+    const std::string& ReadError() const { return readError_; }
+
     std::string FileName;
     bool Modified = false;
     std::vector<std::string> Lines;
@@ -96,29 +104,39 @@ private:
     std::string readError_;
 };
 
+// A value as the file holds it once written: CR, LF and NUL become blanks.
+std::string ValueBytes(std::string_view value);
+
 class TInitParam
 {
 public:
-    TInitParam();
-    // Saves when no save has succeeded yet (without any message), so that
-    // settings are not lost when the orderly save was never reached.
-    ~TInitParam();
+    // Saving is the orderly end's (SaveToFile), never the destructor's: the
+    // global object dies after the texts and converters saving uses.
+    TInitParam() = default;
     TInitParam(const TInitParam&) = delete;
     TInitParam& operator=(const TInitParam&) = delete;
 
     // Reads every key from path (a missing file gives every default). A value
-    // that does not convert, or lies outside what the windows accept, gives
-    // that key's default or is clamped; nothing is written. An empty path
-    // gives every default and makes saving a no-op (tests, previews). A load
-    // that does not finish (an exception part way) leaves the object unable
-    // to save: half-read settings never replace the file.
+    // that does not convert, is empty, or lies outside what the windows
+    // accept, gives that key's default or is clamped, so that what a save
+    // writes loads back as the same values; nothing is written. An empty
+    // path gives every default and makes saving a no-op (tests, previews).
+    // A file that exists but cannot be read gives every default for this
+    // run, says so once through the report module, and is never saved over;
+    // so is a load that does not finish (an exception part way): half-read
+    // settings never replace the file.
     void LoadFromFile(const std::string& path);
-    // Writes every key back to FileName, keeping the file's other lines. A
-    // failed write, or settings whose load did not finish, shows "100:" and
-    // the file-write error through the report module, leaves the old file as
-    // it was and returns false. Called at orderly shutdown while the GUI can
-    // still show the message.
+    // Writes every key back to FileName, keeping the file's other lines; a
+    // password that did not change keeps its stored cipher text, so saving a
+    // saved file gives the same bytes. A failed write, or settings whose load
+    // did not finish, shows "100:" and the file-write error through the
+    // report module, leaves the old file as it was and returns false; a file
+    // that could not be read is left alone without a further word. Called at
+    // orderly shutdown while the GUI can still show the message.
     bool SaveToFile();
+    // Every key in save order with its value as the file would hold it (the
+    // password in plain text): what two loads are compared by.
+    std::vector<std::pair<std::string, std::string>> Values() const;
 
     // True when no password is set, or when password equals the password
     // byte for byte.
@@ -193,10 +211,12 @@ public:
     bool DispRokuyo = false;
 
 private:
-    bool Save(bool quiet);
-    bool saved_ = false;
-    // False from the start of a load until it has read every key.
-    bool loaded_ = true;
+    enum class LoadState { Loaded, Unfinished, Unread };
+    LoadState loaded_ = LoadState::Loaded;
+    // The SECRETKEY value of the file and the password it gave: written back
+    // as it is while the password stays that one.
+    std::string storedSecret_;
+    std::string storedPassword_;
 };
 
 // The settings of this process.

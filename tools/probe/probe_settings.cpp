@@ -41,9 +41,11 @@ int Decrypt(const std::vector<std::string>& args)
     return 0;
 }
 
-// Loads IN (which may be missing) and saves the settings to OUT, carrying
-// IN's other lines along as saving back to IN would. IN is written only when
-// it is OUT.
+// Loads IN (which may be missing), prints every key's value as loaded
+// ("KEY=value" in save order, the password in plain text), and saves the
+// settings to OUT, carrying IN's other lines along as saving back to IN
+// would. IN is written only when it is OUT. Run again on OUT it prints the
+// same values, and a save of OUT gives OUT's bytes.
 int Settings(const std::vector<std::string>& args)
 {
     if (args.size() != 2)
@@ -56,8 +58,8 @@ int Settings(const std::vector<std::string>& args)
     }
     TInitParam settings;
     settings.LoadFromFile(args[0]);
-    // From here on, whatever saves the settings (the destructor too) writes
-    // OUT.
+    for (const auto& [key, value] : settings.Values())
+        WriteLine(key + "=" + value);
     settings.FileName = args[1];
     if (args[1] != args[0] && !files::WriteAtomic(args[1], lines, &error)) {
         std::fprintf(stderr, "kalvero-probe: %s\n", error.c_str());

@@ -1,6 +1,7 @@
 // Random mutations of a settings file, with a fixed seed: loading never
 // crashes (run under the sanitizers), every value lands within what the
-// windows accept, and after saving the file settles to a fixed point.
+// windows accept, load, save, load gives the same values, and a save of the
+// saved file gives the same bytes.
 
 #include "app/settings/initparam.h"
 #include "core/files.h"
@@ -15,6 +16,19 @@
 
 namespace {
 
+// A line of a key the settings read, in any letter case, with an empty, a
+// blank, a NUL-holding or a copied value: duplicates and empty texts.
+std::string KeyLine(const std::string& s, std::mt19937& rng)
+{
+    static const auto keys = TInitParam().Values();
+    std::string line = keys[rng() % keys.size()].first;
+    if (rng() % 2)
+        line = sjis::LowerAscii(line);
+    const std::string values[] = { "", " ", std::string("a\0b", 3), "0",
+                                   s.substr(rng() % (s.size() + 1), rng() % 20) };
+    return line + "=" + values[rng() % std::size(values)] + "\r\n";
+}
+
 std::string Mutate(std::string s, std::mt19937& rng)
 {
     // Bytes that matter to the reader; the terminating NUL is one of them.
@@ -22,7 +36,11 @@ std::string Mutate(std::string s, std::mt19937& rng)
     for (int ops = 1 + static_cast<int>(rng() % 8); ops > 0; --ops) {
         const std::size_t pos = s.empty() ? 0 : rng() % s.size();
         const char any = (rng() % 2) ? static_cast<char>(rng()) : bytes[rng() % sizeof bytes];
-        switch (rng() % 5) {
+        switch (rng() % 6) {
+        case 5:
+            s.insert(s.find('\n', pos) == std::string::npos ? s.size() : s.find('\n', pos) + 1,
+                     KeyLine(s, rng));
+            break;
         case 0:
             if (!s.empty())
                 s[pos] = any;
@@ -44,15 +62,6 @@ std::string Mutate(std::string s, std::mt19937& rng)
     return s;
 }
 
-std::string WithoutPassword(const std::string& data)
-{
-    std::string out;
-    for (const std::string& line : sjis::SplitLines(data))
-        if (line.rfind("SECRETKEY=", 0) != 0)
-            out += line + "\r\n";
-    return out;
-}
-
 bool Within(std::int32_t v, std::int32_t lo, std::int32_t hi)
 {
     return v >= lo && v <= hi;
@@ -70,29 +79,28 @@ TEST(InitParamHostile, MutatedFilesLoadAndSettle)
     std::mt19937 rng(5150);
     for (int round = 0; round < 600; ++round) {
         ASSERT_TRUE(files::WriteAtomic(f, Mutate(base, rng)));
-        // A line with an empty value loads as an empty text and is dropped by
-        // the save, so the key's default reaches the file one save later;
-        // from then on the file stays as it is (but for the password's salt).
-        std::string generations[3], passwords[3];
-        for (int g = 0; g < 3; ++g) {
+        std::string generations[2];
+        std::vector<std::pair<std::string, std::string>> values[2];
+        for (int g = 0; g < 2; ++g) {
             TInitParam p;
             p.LoadFromFile(f);
-            EXPECT_TRUE(p.MainView.Right > p.MainView.Left && p.MainView.Bottom > p.MainView.Top);
+            EXPECT_TRUE(p.MainView.Right > p.MainView.Left && p.MainView.Bottom > p.MainView.Top &&
+                        Within(p.MainView.Left, -1'000'000, 1'000'000) &&
+                        Within(p.MainView.Bottom, -1'000'000, 1'000'000));
             EXPECT_TRUE(Within(p.DateColumn, 50, 200) && Within(p.DateBorder, 0, 4) &&
                         Within(p.AutoClose, 0, 10) && Within(p.Interval, 1, 168) &&
                         Within(p.DayCount, 0, 7) && Within(p.MemoLimit, -1, 100) &&
                         Within(p.LastKind, 0, 1) && Within(p.StartOfWeek, 0, 1) &&
                         Within(p.AutoPickup, 0, 2) && (p.DispType & 1) == 0);
             for (const TFontRec* font : { &p.EventFont, &p.DateFont, &p.MemoFont })
-                EXPECT_TRUE(font->Size >= 1 && Within(font->Charset, 0, 255) &&
+                EXPECT_TRUE(Within(font->Size, 1, 1000) && Within(font->Charset, 0, 255) &&
                             Within(font->Style, 0, 15) && Within(font->Pitch, 0, 2));
             EXPECT_EQ(p.UserList, sjis::LowerAscii(p.UserList));
-            passwords[g] = p.SecretKey;
+            values[g] = p.Values();
             ASSERT_TRUE(p.SaveToFile());
             files::ReadAll(f, generations[g]);
         }
-        ASSERT_EQ(WithoutPassword(generations[1]), WithoutPassword(generations[2]))
-            << "round " << round;
-        EXPECT_EQ(passwords[1], passwords[2]);
+        ASSERT_EQ(values[0], values[1]) << "round " << round;
+        ASSERT_EQ(generations[0], generations[1]) << "round " << round;
     }
 }

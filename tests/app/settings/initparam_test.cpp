@@ -83,9 +83,11 @@ TEST(InitParam, OtherLinesStayWhereTheyWere)
             expected.push_back(l);
     EXPECT_EQ(LoadSave("; comment\r\nFOO=1\r\n\r\ntitle=Work\r\nmainView=1,2,300,400\r\n", p),
               Join(expected));
-    // LF-only and CR-only line ends; a second line of one key is left alone.
-    EXPECT_EQ(LoadSave("FOO=1\n\nTITLE=One\rDATECOLUMN=120\nTITLE=Two", p).substr(0, 34),
-              "FOO=1\r\n\r\nTITLE=One\r\nDATECOLUMN=120");
+    // LF-only and CR-only line ends; a later line of one key goes, so that it
+    // cannot come back when the first goes.
+    const std::string saved = LoadSave("FOO=1\n\nTITLE=One\rDATECOLUMN=120\nTITLE=Two", p);
+    EXPECT_EQ(saved.substr(0, 34), "FOO=1\r\n\r\nTITLE=One\r\nDATECOLUMN=120");
+    EXPECT_EQ(saved.find("Two"), std::string::npos);
     EXPECT_EQ(p.Title, "One");
     EXPECT_EQ(p.DateColumn, 120);
 }
@@ -170,6 +172,9 @@ TEST(InitParam, MalformedValueChangesOnlyItsOwnLine)
         { "MAINVIEW=1,2,3", "MAINVIEW=0,0,520,420" },
         { "MAINVIEW=10,10,5,20", "MAINVIEW=0,0,520,420" },
         { "MAINVIEW=1,9,5,9", "MAINVIEW=0,0,520,420" },
+        { "MAINVIEW=-2147483648,0,2147483647,420", "MAINVIEW=0,0,520,420" },
+        { "LISTVIEW=0,1,0,100,100,2147483647,300", "LISTVIEW=3,1,0,0,0,230,210" },
+        { "MEMOVIEW=2,1,0", "MEMOVIEW=2,1,0,0,0,230,210" },
         { "EVENTFONT=a,b,c,d,e,f", "EVENTFONT=" + font },
         { "EVENTFONT=x,300,$0,0,9,0", "EVENTFONT=" + font },
         { "EVENTFONT=Courier,0", "EVENTFONT=" + font },
@@ -203,9 +208,9 @@ TEST(InitParam, EmptyValuesAndLineBreaks)
     p.LoadFromFile(dir.path + "Kalvero.ini");
     EXPECT_EQ(p.Title, strconst::ProductName()); // the next start shows the product name
     EXPECT_EQ(p.SecretKey, "");
-    // A line with an empty value is an empty text, not the default.
+    // A line with an empty value gives the default, as it will after a save.
     LoadSave("MEMOTITLE=\r\n", p);
-    EXPECT_EQ(p.MemoTitle, "");
+    EXPECT_EQ(p.MemoTitle, SJ("メモ帳"));
 }
 
 TEST(InitParam, PasswordIsStoredEnciphered)
@@ -221,12 +226,16 @@ TEST(InitParam, PasswordIsStoredEnciphered)
         ASSERT_EQ(value.size(), 10u + 18u);
         EXPECT_EQ(TInitParam::CryptString(value.substr(10), TCrypt::kDecipher), "Pass1");
     }
-    EXPECT_NE(values[0], values[1]); // a new salt at every save
+    EXPECT_EQ(values[0], values[1]); // the same password keeps its cipher text
     TInitParam q;
     LoadSave(ReadFile(dir.path + "Kalvero.ini"), q);
     EXPECT_EQ(q.SecretKey, "Pass1");
     LoadSave("SECRETKEY=plain\r\n", q); // too short for a cipher text: taken as it is
     EXPECT_EQ(q.SecretKey, "plain");
+    p.SecretKey = "Pass2";
+    ASSERT_TRUE(p.SaveToFile());
+    EXPECT_NE(sjis::SplitLines(ReadFile(dir.path + "Kalvero.ini"))[12].substr(0, 16),
+              values[0].substr(0, 16)); // a new password under a new salt
     p.SecretKey.clear();
     ASSERT_TRUE(p.SaveToFile());
     EXPECT_EQ(ReadFile(dir.path + "Kalvero.ini"), Join(kDefaults));
@@ -260,15 +269,12 @@ TEST(InitParam, FailedSaveSaysSoAndLeavesTheOldFile)
 {
     TempDir dir;
     Messages m;
-    std::filesystem::create_directory(
-        (dir.path + "Kalvero.ini")); // a folder where the file should be
     {
         TInitParam p;
-        p.LoadFromFile(dir.path + "Kalvero.ini");
+        p.LoadFromFile(dir.path + "sub/Kalvero.ini"); // a folder that is not there
         EXPECT_FALSE(p.SaveToFile());
         EXPECT_EQ(m.texts, std::vector<std::string> { "100:" + strconst::FileWriteError() });
-    } // destruction tries once more, silently
-    EXPECT_EQ(m.texts.size(), 1u);
+    }
 
     // The disk refuses the data: the old file stays byte for byte.
     const std::string f = dir.path + "full.ini", old = "FOO=1\r\nTITLE=Old\r\n";
@@ -292,30 +298,35 @@ TEST(InitParam, FailedSaveSaysSoAndLeavesTheOldFile)
     EXPECT_EQ(ReadFile(f), old);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path),
                             std::filesystem::directory_iterator()),
-              2); // no temporary file left behind
+              1); // no temporary file left behind
     EXPECT_TRUE(p.SaveToFile()); // the data stayed in memory
     EXPECT_EQ(sjis::SplitLines(ReadFile(f))[1], "TITLE=New");
 }
 
-TEST(InitParam, DestructionSavesOnlyWhenNoSaveHappened)
+// A file that exists but cannot be read is left alone for the run, said
+// once; the destructor never saves (it runs after what saving needs).
+TEST(InitParam, UnreadFileIsNeverSavedOver)
 {
     TempDir dir;
     Messages m;
-    for (bool saveFirst : { false, true }) {
-        TInitParam p;
-        p.LoadFromFile(dir.path + "Kalvero.ini");
-        p.Title = saveFirst ? "Saved" : "Unsaved";
-        if (saveFirst) {
-            ASSERT_TRUE(p.SaveToFile());
-        }
-        p.Title = "Changed later";
-    }
-    EXPECT_EQ(sjis::SplitLines(ReadFile(dir.path + "Kalvero.ini"))[11], "TITLE=Saved");
-    TempDir other;
+    const std::string f = dir.path + "Kalvero.ini";
+    std::filesystem::create_directory(f); // the read fails
     {
         TInitParam p;
-        p.LoadFromFile(other.path + "Kalvero.ini");
+        p.LoadFromFile(f);
+        EXPECT_EQ(p.UserList, "");
+        std::filesystem::remove(f);
+        ASSERT_TRUE(files::WriteAtomic(f, "USERLIST=boss@example.com\r\n"));
+        p.UserList = "changed";
+        EXPECT_FALSE(p.SaveToFile());
+        ASSERT_EQ(m.texts.size(), 1u);
+        EXPECT_EQ(m.texts[0].rfind(SJ("設定ファイルを読み込めませんでした。"), 0), 0u);
     }
-    EXPECT_EQ(ReadFile(other.path + "Kalvero.ini"), Join(kDefaults));
-    EXPECT_TRUE(m.texts.empty());
+    {
+        TInitParam p;
+        p.LoadFromFile(dir.path + "new.ini");
+    }
+    EXPECT_EQ(ReadFile(f), "USERLIST=boss@example.com\r\n");
+    EXPECT_FALSE(files::Exists(dir.path + "new.ini"));
+    EXPECT_EQ(m.texts.size(), 1u);
 }
