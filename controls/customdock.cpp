@@ -419,6 +419,11 @@ int TDockClientForm::LoadDockState(std::string_view text)
     for (int i = 0; i < 7; ++i)
         if (!ToInt(items[i], v[i]))
             return 0; // nothing applied, as for a short text
+    // A place or size beyond what a window can have is no dock state either,
+    // and bounded so, no sum of them can overflow.
+    for (int i = 3; i < 7; ++i)
+        if (v[i] > QWIDGETSIZE_MAX)
+            return 0;
     dropSide_ = v[2] & 0xFF;
     QRect bounds(std::max(v[3], 0), std::max(v[4], 0), v[5], v[6]);
     if (v[5] <= 0 || v[6] <= 0)

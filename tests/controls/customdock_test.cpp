@@ -151,10 +151,12 @@ TEST(DockClientForm, LoadDockStateRules)
     EXPECT_EQ(f.UndockWidth(), 230);
     EXPECT_EQ(f.UndockHeight(), 210);
 
-    // Short texts and texts with an item that is not a number change nothing.
+    // Short texts, texts with an item that is not a number and places or sizes
+    // no window can have change nothing.
     for (const char* bad :
          { "", "3,1,0", "3,1,0,0,0,230", "3,1,x,0,0,230,210", "3,1,0,0,0,230,2.5",
-           "3,1,0,0,0,230,99999999999", "3,1,0,0,0,$,210", "3,1,0,0,0,230,-", "a,b,c,d,e,f,g" }) {
+           "3,1,0,0,0,230,99999999999", "3,1,0,0,0,$,210", "3,1,0,0,0,230,-", "a,b,c,d,e,f,g",
+           "0,1,0,100,100,2147483647,300", "0,1,0,2147483600,0,230,210" }) {
         EXPECT_EQ(f.LoadDockState(bad), 0) << bad;
         EXPECT_TRUE(f.SavedVisible()) << bad;
         EXPECT_EQ(f.geometry(), QRect(0, 0, 230, 210)) << bad;
