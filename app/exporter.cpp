@@ -745,6 +745,9 @@ void TemplateLine(std::string& out, days::Day day, const TEventData& item,
         else
             AppendLargeCell(out, column, day, item, alarm, drain);
         out += "\",";
+        // Many cells make a long line: it goes out as it grows.
+        if (drain && out.size() >= kSpillBytes)
+            drain(out);
     }
     out += kCrLf;
 }

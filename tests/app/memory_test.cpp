@@ -3,6 +3,7 @@
 // dates and the phone book, and a settings load cut short by an allocation failure never
 // writes over its file.
 
+#include "app/exporter.h"
 #include "app/phonebook.h"
 #include "app/settings/initparam.h"
 #include "core/holidays.h"
@@ -82,6 +83,31 @@ TEST(Memory, HugeCommaLinesCostASmallMultipleOfTheFile)
         EXPECT_LE(heapprobe::Peak() - before, Allowed(text.size()));
         EXPECT_TRUE(ReadFile(path) == text);
     }
+}
+
+// 200 columns of a memo of 0.96 MB: the line goes out as it is made.
+TEST(Memory, ExportOfAWideTemplateHoldsNoWholeLine)
+{
+    TSchedList store;
+    store.SetKindMask(-1);
+    TEventData item;
+    item.Date = days::Encode(2024, 5, 10);
+    item.Memo.assign(960'000, 'm');
+    store.AddEvent(item, false);
+    exporter::ExportRequest request;
+    request.format = exporter::ExportFormat::CsvTemplate;
+    request.first = request.last = item.Date;
+    request.csv = exporter::ReadTemplate(std::vector<std::string>(200, "m:=%MEMO%"));
+    long long written = 0;
+    const long long before = heapprobe::ResetPeak();
+    const exporter::ExportResult result =
+        exporter::ExportTo(store, request, [&written](std::string_view piece) {
+            written += static_cast<long long>(piece.size());
+            return true;
+        });
+    EXPECT_EQ(result.entries, 1);
+    EXPECT_GT(written, 200LL * 960'000);
+    EXPECT_LT(heapprobe::Peak() - before, 100LL << 20);
 }
 
 TEST(Memory, ASettingsLoadCutShortNeverWritesOverItsFile)

@@ -20,7 +20,7 @@ TEST(ProbeExport, WeekOfTheEdgeCasesGivesTheGoldenFiles)
         const ProbeRun run =
             Probe("export " + kData + "edge-cases.sch " + out + " 0 2024/05/08 2024/05/14");
         EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(run.out, "15\n");
+        EXPECT_EQ(run.out.rfind("15\npeak memory ", 0), 0u) << run.out;
         std::string actual, expected;
         ASSERT_TRUE(files::ReadAll(out, actual));
         ASSERT_TRUE(files::ReadAll(kData + name, expected));

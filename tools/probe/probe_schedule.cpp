@@ -7,6 +7,8 @@
 #include "core/sjis.h"
 #include "tools/probe/probe.h"
 
+#include <sys/resource.h>
+
 #include <cstdio>
 
 namespace {
@@ -101,7 +103,8 @@ int Resave(const std::vector<std::string>& args)
 // MODE 0 the days FROM..TO, 1 the items changed since FROM, 2 every item;
 // the format from OUT's extension, or the template file TEMPLATE (CSV). The
 // schedule file is left as it is (no item is marked exported). Prints the
-// number of entries written.
+// number of entries written, then the process's peak memory ("peak memory
+// N KB", resident), which no template may drive up with the output's size.
 int Export(const std::vector<std::string>& args)
 {
     const char* usage = "export FILE.sch OUT MODE FROM TO [TEMPLATE]";
@@ -140,7 +143,11 @@ int Export(const std::vector<std::string>& args)
         const exporter::ExportResult result = exporter::ExportTo(
             store, request, [&file](std::string_view piece) { return file.Write(piece); });
         if (file.Commit(&why)) {
-            std::printf("%d\n", result.entries);
+            struct rusage usage
+            {
+            };
+            ::getrusage(RUSAGE_SELF, &usage);
+            std::printf("%d\npeak memory %ld KB\n", result.entries, usage.ru_maxrss);
             return 0;
         }
     }
