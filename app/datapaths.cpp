@@ -101,3 +101,15 @@ bool FolderTakesFiles(const std::string& folder, std::string* error)
     ::unlink(probe.c_str());
     return true;
 }
+
+std::vector<std::string> ProtectedDataFiles(const TDataPaths& paths)
+{
+    std::vector<std::string> refused;
+    for (const std::string* path :
+         { &paths.SettingsFile, &paths.ScheduleFile, &paths.PhoneFile, &paths.MemoFile }) {
+        std::string why;
+        if (!files::MayReplace(*path, &why))
+            refused.push_back(why);
+    }
+    return refused;
+}

@@ -10,6 +10,7 @@
 // Paths are byte strings as the file functions of the core take them.
 
 #include <string>
+#include <vector>
 
 struct TDataPaths
 {
@@ -38,3 +39,8 @@ bool EnsureFolder(const std::string& folder, std::string* error = nullptr);
 // beside themselves and renamed over the old ones). False and the reason
 // when not.
 bool FolderTakesFiles(const std::string& folder, std::string* error = nullptr);
+
+// The data files Kalvero writes (settings, schedule, phone book, memo pad)
+// that exist but may not be replaced (files::MayReplace): each as "path:
+// why". Their writes fail as in a folder that takes no files.
+std::vector<std::string> ProtectedDataFiles(const TDataPaths& paths);

@@ -90,6 +90,14 @@ void RemoveStaleTemps(const std::string& target)
     ::closedir(dir);
 }
 
+// 0 when the existing file may be replaced, else why not.
+int ReplaceError(const std::string& path, const struct stat& st)
+{
+    if ((st.st_mode & 0222) == 0)
+        return EACCES;
+    return ::access(path.c_str(), W_OK) == 0 ? 0 : errno;
+}
+
 } // namespace
 
 TAtomicFile::~TAtomicFile()
@@ -125,6 +133,9 @@ bool TAtomicFile::Open(const std::string& path, std::string* error)
             return false;
         }
         perms_ = st.st_mode & 07777;
+        // The rename would replace it whatever its mode.
+        if (const int err = ReplaceError(target_, st))
+            return Fail(err, error);
     }
     RemoveStaleTemps(target_);
 
@@ -258,6 +269,19 @@ bool Exists(const std::string& path)
     {
     };
     return ::stat(path.c_str(), &st) == 0;
+}
+
+bool MayReplace(const std::string& path, std::string* error)
+{
+    struct stat st
+    {
+    };
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return true;
+    const int err = ReplaceError(path, st);
+    if (err != 0 && error)
+        *error = path + ": " + ErrnoText(err);
+    return err == 0;
 }
 
 bool Copy(const std::string& from, const std::string& to, std::string* error)

@@ -9,7 +9,8 @@ namespace files {
 
 // Writes data to a temporary file in the same folder, flushes it to disk and
 // renames it over path. On failure the old file is untouched, false is
-// returned and error holds the reason. An existing file keeps its mode; a new
+// returned and error holds the reason; a file that may not be replaced
+// (MayReplace) is a failure. An existing file keeps its mode; a new
 // one is owner-only (0600). A path that is a symbolic link is followed to
 // its final target, which is replaced (the link stays a link). Temporary
 // files of earlier writes to the same target that never finished are
@@ -55,6 +56,13 @@ bool ReadAll(const std::string& path, std::string& out, std::string* error = nul
              bool* exists = nullptr);
 
 bool Exists(const std::string& path);
+
+// Whether the file at path may be replaced: false (and error, "no
+// permission") for an existing file its user may not write, or that nobody
+// may write (no write permission at all: root writes any file, but such a
+// file was protected on purpose). A missing file may be made. The writers
+// above refuse what this refuses, and leave the file alone.
+bool MayReplace(const std::string& path, std::string* error = nullptr);
 
 // Why a file operation failed, as the user reads it (Shift_JIS): the common
 // causes (no permission, a read-only file system, a full disk, no such file

@@ -464,9 +464,17 @@ void TSchedForm::FormCreate()
         if (!EnsureFolder(paths.DataDir, &error))
             throw std::runtime_error(SJ("データフォルダを作成できません\r\n") + error);
         // Told at once, before the user makes a change that cannot be kept.
-        if (!FolderTakesFiles(paths.DataDir, &error))
+        if (!FolderTakesFiles(paths.DataDir, &error)) {
             msgdlg::Warning(
                 SJ("このフォルダには書き込めないため、変更は保存できません。\r\n") + error, this);
+            return;
+        }
+        std::string refused;
+        for (const std::string& why : ProtectedDataFiles(paths))
+            refused += "\r\n" + why;
+        if (!refused.empty())
+            msgdlg::Warning(
+                SJ("次のファイルには書き込めないため、その変更は保存できません。") + refused, this);
     });
     Step([&] {
         if (SchedFormDialogs().Setup)

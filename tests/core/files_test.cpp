@@ -8,6 +8,7 @@
 
 #include "support/testutil.h"
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 
@@ -41,6 +42,15 @@ TEST(Files, AtomicWriteCreatesAndReplaces)
     EXPECT_EQ(ModeOf(f), 0640u);
     ASSERT_TRUE(files::ReadAll(f, back));
     EXPECT_EQ(back, "new");
+    // A file nobody may write was protected on purpose: left alone, root's
+    // writes too.
+    ::chmod(f.c_str(), 0444);
+    EXPECT_FALSE(files::MayReplace(f));
+    EXPECT_FALSE(files::WriteAtomic(f, "newer", &err));
+    EXPECT_EQ(err, f + ": " + files::ErrnoText(EACCES));
+    EXPECT_EQ(ReadFile(f), "new");
+    EXPECT_EQ(ModeOf(f), 0444u);
+    EXPECT_TRUE(files::MayReplace(dir.path + "missing.sch"));
     // No temporary file is left behind.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path),
                             std::filesystem::directory_iterator()),

@@ -43,6 +43,7 @@
 #include <cstdio>
 #include <memory>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 QApplication* CreateTestApplication(int& argc, char** argv)
@@ -204,8 +205,12 @@ TEST_F(ProgramTest, SecondStartBringsTheFirstForwardAndTouchesNothing)
     EXPECT_EQ(Files(), QStringList({ u"Kalvero.ini"_qs, u"Kalvero.lock"_qs }));
 }
 
-// A data folder Kalvero may read but not write: the folder as it was, with
-// a schedule of one item and a settings file, made read-only for the test.
+// What Kalvero may read but not write: the folder as it was, with a
+// schedule of one item, a settings file and a memo pad, made read-only for
+// the test; or those files made read-only (mode 444) in a folder it may
+// write.
+enum class Protected { Folder, Files };
+
 class ReadOnlyProgramTest : public ProgramTest
 {
 protected:
@@ -219,7 +224,13 @@ protected:
         store.AddEvent(item, false);
         ASSERT_TRUE(store.SaveToFile(dir + "Kalvero.sch"));
         ASSERT_TRUE(files::WriteAtomic(dir + "Kalvero.ini", "TITLE=ro\r\n"));
+        ASSERT_TRUE(files::WriteAtomic(dir + "Kalvero.mem", "memo\r\n"));
         ASSERT_TRUE(files::ReadAll(dir + "Kalvero.sch", schedule));
+        if (protect == Protected::Files) {
+            for (const char* name : kNames)
+                ::chmod(Path(name).c_str(), 0444);
+            return;
+        }
         readOnly = std::make_unique<ReadOnlyFolder>(dir);
         if (!readOnly->ok())
             GTEST_SKIP() << "no folder can be made read-only here";
@@ -232,21 +243,46 @@ protected:
         EXPECT_EQ(after, schedule);
         EXPECT_TRUE(files::ReadAll(dir + "Kalvero.ini", after));
         EXPECT_EQ(after, "TITLE=ro\r\n");
-        EXPECT_EQ(Files(), QStringList({ u"Kalvero.ini"_qs, u"Kalvero.sch"_qs }));
+        EXPECT_EQ(Files(),
+                  QStringList({ u"Kalvero.ini"_qs, u"Kalvero.mem"_qs, u"Kalvero.sch"_qs }));
+        for (const char* name : kNames) {
+            struct stat st
+            {
+            };
+            ::stat(Path(name).c_str(), &st);
+            EXPECT_EQ(st.st_mode & 0777, protect == Protected::Files ? 0444u : 0600u) << name;
+        }
         readOnly.reset();
         ProgramTest::TearDown();
     }
     std::string Path(const char* name) const { return dir + name; }
     // The warning at start.
-    static bool IsStartWarning(const msgdlg::test::Shown& shown)
+    bool IsStartWarning(const msgdlg::test::Shown& shown) const
     {
         return shown.kind == msgdlg::Kind::Warning &&
             shown.text.startsWith(
-                u"このフォルダには書き込めないため、変更は保存できません。\r\n"_qs);
+                protect == Protected::Folder
+                    ? u"このフォルダには書き込めないため、変更は保存できません。\r\n"_qs
+                    : u"次のファイルには書き込めないため、その変更は保存できません。\r\n"_qs +
+                        QString::fromStdString(Path("Kalvero.ini")));
     }
 
+    static constexpr const char* kNames[] = { "Kalvero.ini", "Kalvero.sch", "Kalvero.mem" };
+    Protected protect = Protected::Folder;
     std::string schedule;
     std::unique_ptr<ReadOnlyFolder> readOnly;
+};
+
+// The same, each way.
+class ReadOnlyEachWayTest : public ReadOnlyProgramTest,
+                            public ::testing::WithParamInterface<Protected>
+{
+protected:
+    void SetUp() override
+    {
+        protect = GetParam();
+        ReadOnlyProgramTest::SetUp();
+    }
 };
 
 // What the process writes to standard error while the object exists.
@@ -291,7 +327,7 @@ private:
 
 // Said once at start; a change that cannot be saved says so when it is
 // made; at the end one message names every file that could not be written.
-TEST_F(ReadOnlyProgramTest, WarnsOnceAtStartAndNamesTheUnwrittenFilesOnceAtTheEnd)
+TEST_P(ReadOnlyEachWayTest, WarnsOnceAtStartAndNamesTheUnwrittenFilesOnceAtTheEnd)
 {
     DialogScript script;
     script.Press(msgdlg::Ok).Press(msgdlg::Ok).Press(msgdlg::Ok);
@@ -315,6 +351,9 @@ TEST_F(ReadOnlyProgramTest, WarnsOnceAtStartAndNamesTheUnwrittenFilesOnceAtTheEn
                   Path("Kalvero.sch") + "\r\n" + Path("Kalvero.mem") + "\r\n" +
                   Path("Kalvero.ini"));
 }
+
+INSTANTIATE_TEST_SUITE_P(ReadOnly, ReadOnlyEachWayTest,
+                         ::testing::Values(Protected::Folder, Protected::Files));
 
 // A shutdown started by a signal never waits on a dialog, also when one is
 // open as the signal comes: what it would say goes to standard error, and
