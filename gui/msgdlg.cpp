@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -133,6 +134,8 @@ const char* CallName(test::Call call)
         return "colour dialog";
     case test::Call::Font:
         return "font dialog";
+    case test::Call::Notice:
+        return "notice";
     }
     return "dialog";
 }
@@ -446,6 +449,21 @@ void Warning(std::string_view sjisText, QWidget* parent)
 {
     Warning(Sj(sjisText), parent);
 }
+void Notice(const QString& text, QWidget* field)
+{
+    test::Shown shown;
+    shown.call = test::Call::Notice;
+    shown.text = text;
+    if (test::Script* script = CurrentScript())
+        script->Record(shown);
+    if (!field || UnattendedFlag())
+        return;
+    QRect cursor = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    if (!cursor.isValid())
+        cursor = QRect(0, 0, 1, field->height());
+    QToolTip::showText(field->mapToGlobal(cursor.bottomLeft()), text, field);
+}
+
 void Error(const QString& text, QWidget* parent)
 {
     Message(Kind::Error, text, Ok, parent);
@@ -732,6 +750,8 @@ std::optional<Script::Answer> Script::Take(const Shown& shown)
         break;
     case Call::Font:
         fits = fits || a.sort == S::Font;
+        break;
+    case Call::Notice:
         break;
     }
     if (!fits) {

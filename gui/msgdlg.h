@@ -62,6 +62,11 @@ void ShowMessage(std::string_view sjisText, QWidget* parent = nullptr);
 void ShowException(const QString& message, QWidget* parent = nullptr);
 void ShowException(std::string_view sjisMessage, QWidget* parent = nullptr);
 
+// A short notice beside a field (a tool tip at its text cursor) that waits
+// for nobody and takes no focus, for what the user should know while typing
+// on. A Script records it (Call::Notice) without taking an answer.
+void Notice(const QString& text, QWidget* field);
+
 // Yes/No question (confirmation icon unless another kind is given): true on Yes.
 bool AskYesNo(const QString& text, Kind kind = Kind::Confirmation, QWidget* parent = nullptr);
 bool AskYesNo(std::string_view sjisText, Kind kind = Kind::Confirmation, QWidget* parent = nullptr);
@@ -124,7 +129,7 @@ QString QtFilter(const QString& filter);
 
 namespace test {
 
-enum class Call { Message, Input, OpenFile, SaveFile, Color, Font };
+enum class Call { Message, Input, OpenFile, SaveFile, Color, Font, Notice };
 
 // One dialog as it was shown.
 struct Shown
@@ -188,6 +193,8 @@ public:
     // Used by the dialog functions: records a call and hands out its answer
     // (nothing when there is none, after the failure handler ran).
     std::optional<Answer> Take(const Shown& shown);
+    // Records a call that needs no answer (a notice).
+    void Record(const Shown& shown) { shown_.push_back(shown); }
     void Fail(const std::string& problem);
 
 private:

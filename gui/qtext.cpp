@@ -4,6 +4,7 @@
 
 #include <QList>
 
+#include <bitset>
 #include <vector>
 
 namespace qtext {
@@ -100,6 +101,52 @@ std::string FromQTextKeepingBytes(const QString& text)
         i += len;
     }
     out += FromQText(text.mid(runStart));
+    return out;
+}
+
+namespace {
+
+// Whether CP932 holds a character of the Basic Multilingual Plane (it holds
+// none beyond): asked of the converter once per character, then kept.
+bool Holds(char16_t c)
+{
+    static std::bitset<0x10000> known, holds;
+    if (c < 0x80)
+        return true;
+    if (!known[c]) {
+        known[c] = true;
+        holds[c] = !QChar::isSurrogate(c) && sjis::FromCodePoint(c) != "?";
+    }
+    return holds[c];
+}
+
+} // namespace
+
+SavableChar SavableAt(QStringView text, qsizetype i)
+{
+    const QChar c = text.at(i);
+    if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+        return { 2, !IsStandIn(QChar::surrogateToUcs4(c, text.at(i + 1))) };
+    return { 1, !Holds(c.unicode()) };
+}
+
+QString Savable(const QString& text, int* replaced)
+{
+    QString out;
+    out.reserve(text.size());
+    int count = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        const SavableChar c = SavableAt(text, i);
+        if (c.unsavable) {
+            out += u'?';
+            ++count;
+        } else {
+            out.append(text.constData() + i, c.length);
+        }
+        i += c.length;
+    }
+    if (replaced)
+        *replaced = count;
     return out;
 }
 

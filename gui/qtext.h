@@ -28,4 +28,19 @@ QString ToQText(std::string_view sjisText);
 QString ToQTextKeepingBytes(std::string_view sjisText);
 std::string FromQTextKeepingBytes(const QString& text);
 
+// The text as a Shift_JIS file will hold it: every character that CP932
+// cannot hold (emoji, Hangul, characters beyond the Basic Multilingual
+// Plane, a lone surrogate) becomes "?", as the conversion would make it;
+// the stand-ins of kept bytes above stay. replaced, when given, gets the
+// number of characters replaced. GUI thread only.
+QString Savable(const QString& text, int* replaced = nullptr);
+// The character at i: its length in the text (1, or 2 for a pair of
+// surrogates) and whether Savable replaces it.
+struct SavableChar
+{
+    qsizetype length = 1;
+    bool unsavable = false;
+};
+SavableChar SavableAt(QStringView text, qsizetype i);
+
 } // namespace qtext

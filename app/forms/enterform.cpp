@@ -15,6 +15,7 @@
 #include "core/sjis.h"
 #include "gui/msgdlg.h"
 #include "gui/qtext.h"
+#include "gui/savablefield.h"
 #include "gui/screens.h"
 #include "gui/unloadsafe.h"
 #include "gui/updown.h"
@@ -206,11 +207,13 @@ void TEnterForm::CreateControls()
     Subject = new QComboBox(this);
     Subject->setObjectName(u"Subject"_qs);
     MakeHistoryBox(Subject);
+    savable::Guard(Subject);
     Subject->setGeometry(48, 36, 316, 22);
     label(u"場所："_qs, this, 8, 64, 40);
     Place = new QComboBox(this);
     Place->setObjectName(u"Place"_qs);
     MakeHistoryBox(Place);
+    savable::Guard(Place);
     Place->setGeometry(48, 64, 316, 22);
 
     DefBtn = new QPushButton(u"分類："_qs, this);
@@ -282,6 +285,7 @@ void TEnterForm::CreateControls()
     Memo->setObjectName(u"Memo"_qs);
     Memo->setContextMenuPolicy(Qt::CustomContextMenu);
     Memo->setTabChangesFocus(true);
+    savable::Guard(Memo);
     Memo->setGeometry(8, below + 108, 356, 84);
 
     CopyPopup = new QMenu(this);

@@ -1,6 +1,7 @@
 #include "app/forms/formutil.h"
 
 #include "gui/qtext.h"
+#include "gui/savablefield.h"
 #include "gui/screens.h"
 
 #include <QDialog>
@@ -106,6 +107,7 @@ QLineEdit* PasswordEdit(QWidget* parent, const QString& name)
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
     edit->setEchoMode(QLineEdit::Password);
+    savable::Guard(edit);
     return edit;
 }
 

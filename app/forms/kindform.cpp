@@ -6,6 +6,7 @@
 #include "core/eventdata.h"
 #include "gui/msgdlg.h"
 #include "gui/qtext.h"
+#include "gui/savablefield.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -33,6 +34,7 @@ TKindForm::TKindForm(QWidget* parent)
 
     KindText = new QLineEdit(this);
     KindText->setObjectName(u"KindText"_qs);
+    savable::Guard(KindText);
     AddBtn = forms::Button(this, u"追加"_qs, u"AddBtn"_qs);
 
     KindList = new QListWidget(this);

@@ -10,6 +10,7 @@
 #include "gui/guards.h"
 #include "gui/msgdlg.h"
 #include "gui/qtext.h"
+#include "gui/savablefield.h"
 #include "gui/unloadsafe.h"
 #include "view/wscheduler.h"
 
@@ -196,6 +197,7 @@ TListWindow::TListWindow(QWidget* parent)
     TabNote = Page(InfoPage, "TabNote", u"メモ帳"_qs);
     MemoData = new QPlainTextEdit(TabNote);
     MemoData->setObjectName(QStringLiteral("MemoData"));
+    savable::Guard(MemoData);
     TabNote->layout()->addWidget(MemoData);
     CreatePhonePages();
     CreateFindPage();
@@ -252,6 +254,7 @@ void TListWindow::CreateFindPage()
     FindString->setEditable(true);
     // The history is kept by the search itself.
     FindString->setInsertPolicy(QComboBox::NoInsert);
+    savable::Guard(FindString);
     FindString->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     grid->addWidget(FindString, 0, 0, 1, 3);
     FindExec = new QToolButton(FindBox);

@@ -5,6 +5,7 @@
 #include "app/settingsqt/settingsqt.h"
 #include "gui/colors.h"
 #include "gui/qtext.h"
+#include "gui/savablefield.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -21,6 +22,7 @@ TNoteForm::TNoteForm(QWidget* parent)
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(u"Memo1"_qs);
+    savable::Guard(Memo1);
     Memo1->setReadOnly(true);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -2,6 +2,7 @@
 
 #include "app/forms/formutil.h"
 #include "gui/msgdlg.h"
+#include "gui/savablefield.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -17,6 +18,7 @@ QLineEdit* MakeEdit(QWidget* parent, const QString& name)
 {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
+    savable::Guard(edit);
     return edit;
 }
 

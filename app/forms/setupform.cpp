@@ -14,6 +14,7 @@
 #include "gui/colors.h"
 #include "gui/msgdlg.h"
 #include "gui/qtext.h"
+#include "gui/savablefield.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -57,7 +58,9 @@ QCheckBox* Check(QWidget* parent, const char* name, const QString& caption)
 
 QLineEdit* Edit(QWidget* parent, const char* name)
 {
-    return Named(new QLineEdit(parent), name);
+    auto* edit = Named(new QLineEdit(parent), name);
+    savable::Guard(edit);
+    return edit;
 }
 
 TValueSpin* Spin(QWidget* parent, const char* name, int min, int max)

@@ -3,6 +3,7 @@
 #include "app/forms/formutil.h"
 #include "core/sjis.h"
 #include "gui/qtext.h"
+#include "gui/savablefield.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -36,6 +37,7 @@ TUserListForm::TUserListForm(QWidget* parent)
     UserList->setSelectionMode(QAbstractItemView::SingleSelection);
     UserName = new QLineEdit(this);
     UserName->setObjectName(u"UserName"_qs);
+    savable::Guard(UserName);
     AddBtn = forms::Button(this, u"リストへ追加"_qs, u"AddBtn"_qs);
     DelBtn = forms::Button(this, u"削除"_qs, u"DelBtn"_qs);
     DelBtn->setEnabled(false);

@@ -234,6 +234,21 @@ TEST_F(PhoneBookTest, RightClickOnARowSelectsItAndOpensItsMenu)
     }
 }
 
+// The pad shows what its file will hold, and says so as it changes.
+TEST_F(PhoneBookTest, MemoPadShowsWhatItsFileWillHold)
+{
+    Load();
+    DialogScript script;
+    QInputMethodEvent typed;
+    typed.setCommitString(u"絵文字😀"_qs);
+    QApplication::sendEvent(window->MemoData, &typed);
+    window->SaveFiles();
+    EXPECT_EQ(window->MemoData->toPlainText(), u"絵文字?"_qs);
+    EXPECT_EQ(Read("Kalvero.mem"), SJ("絵文字?"));
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.shown()[0].call, msgdlg::test::Call::Notice);
+}
+
 TEST_F(PhoneBookTest, MemoPadKeepsBytesShiftJisCannotMapThroughEditsElsewhere)
 {
     // 85 40 is an unassigned code; a lead byte ends the file.
