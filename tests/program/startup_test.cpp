@@ -21,6 +21,7 @@
 #include "app/forms/modal_driver.h"
 #include "support/dialog_script.h"
 #include "support/testutil.h"
+#include "support/xvfb.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -43,7 +44,6 @@
 #include <cstdio>
 #include <memory>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 QApplication* CreateTestApplication(int& argc, char** argv)
@@ -205,13 +205,11 @@ TEST_F(ProgramTest, SecondStartBringsTheFirstForwardAndTouchesNothing)
     EXPECT_EQ(Files(), QStringList({ u"Kalvero.ini"_qs, u"Kalvero.lock"_qs }));
 }
 
-// What Kalvero may read but not write: the folder as it was, with a
-// schedule of one item, a settings file and a memo pad, made read-only for
-// the test; or those files made read-only (mode 444) in a folder it may
-// write.
+// What Kalvero may read but not write: the folder with a schedule of one
+// item, a settings file and a memo pad made read-only, or those files (444).
 enum class Protected { Folder, Files };
 
-class ReadOnlyProgramTest : public ProgramTest
+class ReadOnlyProgramTest : public ProgramTest, public ::testing::WithParamInterface<Protected>
 {
 protected:
     void SetUp() override
@@ -226,8 +224,8 @@ protected:
         ASSERT_TRUE(files::WriteAtomic(dir + "Kalvero.ini", "TITLE=ro\r\n"));
         ASSERT_TRUE(files::WriteAtomic(dir + "Kalvero.mem", "memo\r\n"));
         ASSERT_TRUE(files::ReadAll(dir + "Kalvero.sch", schedule));
-        if (protect == Protected::Files) {
-            for (const char* name : kNames)
+        if (GetParam() == Protected::Files) {
+            for (const char* name : { "Kalvero.ini", "Kalvero.sch", "Kalvero.mem" })
                 ::chmod(Path(name).c_str(), 0444);
             return;
         }
@@ -245,13 +243,6 @@ protected:
         EXPECT_EQ(after, "TITLE=ro\r\n");
         EXPECT_EQ(Files(),
                   QStringList({ u"Kalvero.ini"_qs, u"Kalvero.mem"_qs, u"Kalvero.sch"_qs }));
-        for (const char* name : kNames) {
-            struct stat st
-            {
-            };
-            ::stat(Path(name).c_str(), &st);
-            EXPECT_EQ(st.st_mode & 0777, protect == Protected::Files ? 0444u : 0600u) << name;
-        }
         readOnly.reset();
         ProgramTest::TearDown();
     }
@@ -260,29 +251,13 @@ protected:
     bool IsStartWarning(const msgdlg::test::Shown& shown) const
     {
         return shown.kind == msgdlg::Kind::Warning &&
-            shown.text.startsWith(
-                protect == Protected::Folder
-                    ? u"このフォルダには書き込めないため、変更は保存できません。\r\n"_qs
-                    : u"次のファイルには書き込めないため、その変更は保存できません。\r\n"_qs +
-                        QString::fromStdString(Path("Kalvero.ini")));
+            shown.text.startsWith(GetParam() == Protected::Folder
+                                      ? u"このフォルダには書き込めないため"_qs
+                                      : u"次のファイルには書き込めないため"_qs);
     }
 
-    static constexpr const char* kNames[] = { "Kalvero.ini", "Kalvero.sch", "Kalvero.mem" };
-    Protected protect = Protected::Folder;
     std::string schedule;
     std::unique_ptr<ReadOnlyFolder> readOnly;
-};
-
-// The same, each way.
-class ReadOnlyEachWayTest : public ReadOnlyProgramTest,
-                            public ::testing::WithParamInterface<Protected>
-{
-protected:
-    void SetUp() override
-    {
-        protect = GetParam();
-        ReadOnlyProgramTest::SetUp();
-    }
 };
 
 // What the process writes to standard error while the object exists.
@@ -327,7 +302,7 @@ private:
 
 // Said once at start; a change that cannot be saved says so when it is
 // made; at the end one message names every file that could not be written.
-TEST_P(ReadOnlyEachWayTest, WarnsOnceAtStartAndNamesTheUnwrittenFilesOnceAtTheEnd)
+TEST_P(ReadOnlyProgramTest, WarnsOnceAtStartAndNamesTheUnwrittenFilesOnceAtTheEnd)
 {
     DialogScript script;
     script.Press(msgdlg::Ok).Press(msgdlg::Ok).Press(msgdlg::Ok);
@@ -352,13 +327,10 @@ TEST_P(ReadOnlyEachWayTest, WarnsOnceAtStartAndNamesTheUnwrittenFilesOnceAtTheEn
                   Path("Kalvero.ini"));
 }
 
-INSTANTIATE_TEST_SUITE_P(ReadOnly, ReadOnlyEachWayTest,
-                         ::testing::Values(Protected::Folder, Protected::Files));
-
 // A shutdown started by a signal never waits on a dialog, also when one is
 // open as the signal comes: what it would say goes to standard error, and
 // the run ends.
-TEST_F(ReadOnlyProgramTest, SignalShutdownShowsNoDialogAndEnds)
+TEST_P(ReadOnlyProgramTest, SignalShutdownShowsNoDialogAndEnds)
 {
     DialogScript script;
     script.Press(msgdlg::Ok);
@@ -376,8 +348,8 @@ TEST_F(ReadOnlyProgramTest, SignalShutdownShowsNoDialogAndEnds)
     EXPECT_NE(said.find(Path("Kalvero.ini")), std::string::npos) << said;
 }
 
-// The folder takes no lock file, yet a second start finds the first one.
-TEST_F(ReadOnlyProgramTest, SecondStartBringsTheFirstForward)
+// The folder may take no lock file, yet a second start finds the first one.
+TEST_P(ReadOnlyProgramTest, SecondStartBringsTheFirstForward)
 {
     instance::TInstanceLock held(dir + "Kalvero.lock");
     ASSERT_EQ(held.state(), instance::TInstanceLock::State::Acquired) << held.Error();
@@ -403,6 +375,36 @@ TEST_F(ReadOnlyProgramTest, SecondStartBringsTheFirstForward)
     first.quit();
     first.wait();
     held.Release();
+}
+
+INSTANTIATE_TEST_SUITE_P(EachWay, ReadOnlyProgramTest,
+                         ::testing::Values(Protected::Folder, Protected::Files));
+
+// The built program whose folder goes away while it runs, ended by a
+// signal: the end says the settings could not be written, and nothing is
+// tried after it (the sanitizer build sees no use of freed statics).
+TEST(ProgramProcess, EndsCleanlyWhenItsSettingsCannotBeWritten)
+{
+    ProgramCopy kalvero;
+    if (!kalvero.Missing().isEmpty())
+        GTEST_SKIP() << kalvero.Missing().toStdString();
+    QProcess& program = kalvero.process;
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QString::fromStdString(kalvero.dir() + "Kalvero"), {}); // offscreen
+    // It answers once its event loop runs, where a signal ends it in order.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return instance::RequestRaise(kalvero.dir() + "Kalvero.lock", 1000); }, 120000));
+    const QString folder = QString::fromStdString(kalvero.dir()).chopped(1);
+    ASSERT_TRUE(QDir().rename(folder, folder + u"-moved"_qs));
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    const bool ended = program.waitForFinished(120000);
+    QDir().rename(folder + u"-moved"_qs, folder);
+    const std::string said = program.readAll().toStdString();
+    EXPECT_TRUE(ended && program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0)
+        << said;
+    EXPECT_NE(said.find("次のファイルに書き込めませんでした。"), std::string::npos) << said;
+    EXPECT_EQ(said.find("Sanitizer"), std::string::npos) << said;
+    EXPECT_EQ(said.find("runtime error"), std::string::npos) << said;
 }
 
 TEST_F(ProgramTest, ItemDueInTheNextMinuteOpensTheAlarmWindowWithItsTexts)

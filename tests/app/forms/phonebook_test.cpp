@@ -234,22 +234,7 @@ TEST_F(PhoneBookTest, RightClickOnARowSelectsItAndOpensItsMenu)
     }
 }
 
-// The pad shows what its file will hold, and says so as it changes.
-TEST_F(PhoneBookTest, MemoPadShowsWhatItsFileWillHold)
-{
-    Load();
-    DialogScript script;
-    QInputMethodEvent typed;
-    typed.setCommitString(u"絵文字😀"_qs);
-    QApplication::sendEvent(window->MemoData, &typed);
-    window->SaveFiles();
-    EXPECT_EQ(window->MemoData->toPlainText(), u"絵文字?"_qs);
-    EXPECT_EQ(Read("Kalvero.mem"), SJ("絵文字?"));
-    ASSERT_EQ(script.shown().size(), 1u);
-    EXPECT_EQ(script.shown()[0].call, msgdlg::test::Call::Notice);
-}
-
-TEST_F(PhoneBookTest, MemoPadKeepsBytesShiftJisCannotMapThroughEditsElsewhere)
+TEST_F(PhoneBookTest, MemoPadKeepsBytesShiftJisCannotMapAndShowsWhatItsFileHolds)
 {
     // 85 40 is an unassigned code; a lead byte ends the file.
     const std::string memo = "one\r\n\x85\x40" + SJ("予定") + "\r\ntwo\x81";
@@ -268,8 +253,12 @@ TEST_F(PhoneBookTest, MemoPadKeepsBytesShiftJisCannotMapThroughEditsElsewhere)
     QTest::keyClick(pad, Qt::Key_Delete);
     QTest::keyClick(pad, Qt::Key_End);
     QTest::keyClick(pad, Qt::Key_Backspace); // 定
+    DialogScript script; // a character it cannot hold shows as its "?", said once
+    pad->insertPlainText(u"😀"_qs);
     window->SaveFiles();
-    EXPECT_EQ(Read("Kalvero.mem"), "Xone\r\n" + SJ("予") + "\r\ntwo\x81");
+    EXPECT_EQ(Read("Kalvero.mem"), "Xone\r\n" + SJ("予?") + "\r\ntwo\x81");
+    EXPECT_EQ(qtext::FromQTextKeepingBytes(pad->toPlainText()), Read("Kalvero.mem"));
+    EXPECT_EQ(script.shown().size(), 1u);
 }
 
 TEST_F(PhoneBookTest, PageChangesSaveAnEditedMemoPadAndAFolderThatCannotBeWrittenLosesNothing)
