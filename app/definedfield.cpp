@@ -76,7 +76,11 @@ TBlockRecord ReadDefinedBlock(std::string_view text, const TBlockOrigin& origin)
 {
     TBlockRecord result;
     const std::string normal = sjis::ToCrLf(text);
-    const std::string line = ExtractBetween(normal, strconst::BlockStart(), strconst::BlockEnd());
+    // The sender appends the block after the memo, so the block is the last
+    // one: a block the memo holds (an earlier one, or one the user typed)
+    // stays memo text.
+    const std::string line =
+        ExtractBetweenLast(normal, strconst::BlockStart(), strconst::BlockEnd());
     if (line.empty()) {
         result.Fault = BlockFault::NoBlock;
         return result;
@@ -105,7 +109,7 @@ TBlockRecord ReadDefinedBlock(std::string_view text, const TBlockOrigin& origin)
     // The fields that converted are written in the record's own form, so
     // that nothing in them can shift the fields behind.
     std::string& record = result.Record;
-    const std::size_t marker = sjis::Find(normal, strconst::BlockStart());
+    const std::size_t marker = sjis::FindLast(normal, strconst::BlockStart());
     record.reserve(marker + 128);
     AppendQuoted(record, days::Format(date));
     AppendQuoted(record, TimeText(start));
@@ -126,11 +130,10 @@ TBlockRecord ReadClipboardBlock(std::string_view text, bool dropAlarm)
     // The line end in front of the block belongs to its start marker, so it
     // is not trimmed away with the blanks in front of the text.
     const std::string copied = sjis::ToCrLf(text);
-    const std::string trimmed = sjis::TrimLeft(copied);
-    const std::string_view marker = std::string_view(strconst::BlockStart()).substr(2);
+    const std::string before = sjis::TrimLeft(
+        std::string_view(copied).substr(0, sjis::FindLast(copied, strconst::BlockStart())));
     TBlockOrigin origin;
-    if (!trimmed.starts_with(marker))
-        origin.Subject = trimmed.substr(0, trimmed.find("\r\n"));
+    origin.Subject = before.substr(0, before.find("\r\n"));
     origin.DropAlarm = dropAlarm;
     return ReadDefinedBlock(copied, origin);
 }

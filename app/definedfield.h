@@ -61,14 +61,15 @@ struct TBlockRecord
 
 // The one reader of the block, for mails and the clipboard alike. Bare LF and
 // bare CR in text count as CR LF; the block is the exchange line between the
-// first start marker and the first end marker behind it, and the memo is the
-// text before that start marker.
+// last start marker (the block a sender appends comes after everything else)
+// and the first end marker behind it, and the memo is the whole text before
+// that start marker, earlier blocks and markers included.
 TBlockRecord ReadDefinedBlock(std::string_view text, const TBlockOrigin& origin);
 
 // What copied text gives. The blanks and control characters in front of the
 // text are left out, the subject is the first line as it stands (a "Re:"
-// stays; none when the text begins with the block, as sent text without a
-// memo does) and there is no mail link. Since the start marker begins with a
+// stays; none when nothing but blanks comes before the block, as in sent
+// text without a memo) and there is no mail link. Since the start marker begins with a
 // line end, a block needs at least a line end before it.
 TBlockRecord ReadClipboardBlock(std::string_view text, bool dropAlarm);
 

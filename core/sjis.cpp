@@ -68,6 +68,16 @@ std::size_t Find(std::string_view text, std::string_view what, std::size_t from)
     return FindImpl<false>(text, what, from);
 }
 
+std::size_t FindLast(std::string_view text, std::string_view what)
+{
+    std::size_t last = std::string_view::npos;
+    for (std::size_t i = 0; i + what.size() <= text.size(); i += CharLen(text, i)) {
+        if (text.compare(i, what.size(), what) == 0)
+            last = i;
+    }
+    return last;
+}
+
 std::size_t FindNoCase(std::string_view text, std::string_view what, std::size_t from)
 {
     return FindImpl<true>(text, what, from);

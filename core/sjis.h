@@ -34,6 +34,8 @@ bool IsCharStart(std::string_view s, std::size_t pos);
 
 // Character-aware search: a match must start at a character start.
 std::size_t Find(std::string_view text, std::string_view what, std::size_t from = 0);
+// The last match at a character start; npos when none.
+std::size_t FindLast(std::string_view text, std::string_view what);
 // Same, comparing ASCII letters without regard to case.
 std::size_t FindNoCase(std::string_view text, std::string_view what, std::size_t from = 0);
 inline bool Contains(std::string_view text, std::string_view what)

@@ -43,16 +43,15 @@ std::string TruncateText(std::string_view text, int limit)
     return out;
 }
 
-std::string ExtractBetween(std::string_view text, std::string_view startMarker,
-                           std::string_view endMarker)
+namespace {
+
+// The text between a start marker found at hit and the first endMarker behind it.
+std::string ExtractFrom(std::string_view text, std::size_t hit, std::size_t markerSize,
+                        std::string_view endMarker)
 {
-    std::size_t from = 0;
-    if (!startMarker.empty()) {
-        const std::size_t hit = sjis::Find(text, startMarker);
-        if (hit == std::string_view::npos)
-            return std::string();
-        from = hit + startMarker.size();
-    }
+    if (hit == std::string_view::npos)
+        return std::string();
+    const std::size_t from = hit + markerSize;
     std::size_t to = text.size();
     if (!endMarker.empty()) {
         to = sjis::Find(text, endMarker, from);
@@ -60,4 +59,19 @@ std::string ExtractBetween(std::string_view text, std::string_view startMarker,
             return std::string();
     }
     return sjis::Trim(text.substr(from, to - from));
+}
+
+} // namespace
+
+std::string ExtractBetween(std::string_view text, std::string_view startMarker,
+                           std::string_view endMarker)
+{
+    return ExtractFrom(text, sjis::Find(text, startMarker), startMarker.size(), endMarker);
+}
+
+std::string ExtractBetweenLast(std::string_view text, std::string_view startMarker,
+                               std::string_view endMarker)
+{
+    const std::size_t hit = startMarker.empty() ? 0 : sjis::FindLast(text, startMarker);
+    return ExtractFrom(text, hit, startMarker.size(), endMarker);
 }

@@ -23,3 +23,7 @@ std::string TruncateText(std::string_view text, int limit);
 // an empty result.
 std::string ExtractBetween(std::string_view text, std::string_view startMarker,
                            std::string_view endMarker);
+// The same from the last startMarker on: of several marked texts, the one
+// written last.
+std::string ExtractBetweenLast(std::string_view text, std::string_view startMarker,
+                               std::string_view endMarker);

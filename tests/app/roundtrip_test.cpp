@@ -24,6 +24,11 @@ TEST(RoundTrip, EveryWayInSavesLoadsAndSavesTheSame)
         bar = std::min(all.find('|', at), all.size());
         pieces.push_back(all.substr(at, bar - at));
     }
+    // A memo may also hold the markers and whole earlier blocks, behind
+    // control bytes and blanks that reading trims away.
+    const std::string earlier = Block("2030/01/01,-1,-1,\"evil\",\"\",0");
+    const std::string_view markers[] = { earlier, std::string_view(earlier).substr(2),
+                                         "--Kalvero->>>!x", "!<<<--Kalvero-" };
     std::mt19937 rng(20240504);
     auto text = [&] {
         std::string s;
@@ -55,6 +60,7 @@ TEST(RoundTrip, EveryWayInSavesLoadsAndSavesTheSame)
             for (std::string* s : { &e.Subject, &e.Place, &e.DataType, &e.MailID, &e.MailKey,
                                     &e.MailFolder, &e.Memo, &e.ExceptDates })
                 *s = text();
+            e.Memo.insert(rng() % (e.Memo.size() + 1), markers[rng() % 4]);
             e.KindBits = static_cast<int>(rng() % 8);
             e.Priority = static_cast<int>(rng() % 5);
             e.Done = e.Cancelled = e.OpenMail = rng() % 2;
@@ -76,8 +82,9 @@ TEST(RoundTrip, EveryWayInSavesLoadsAndSavesTheSame)
                 const TBlockRecord read = ReadClipboardBlock(
                     rng() % 2 ? CopyText(from, sent) : SendText(from, sent), false);
                 ASSERT_TRUE(store.AddFromLine(read.Record)) << int(read.Fault);
-                ASSERT_EQ(Block(store.EventToLine(*store.Items(store.Count() - 1), 2)),
-                          DefinedFieldBlock(from, sent));
+                const TEventData& taken = *store.Items(store.Count() - 1);
+                ASSERT_EQ(Block(store.EventToLine(taken, 2)), DefinedFieldBlock(from, sent));
+                ASSERT_TRUE(sjis::Contains(taken.Memo, sjis::Trim(sjis::ToCrLf(sent.Memo))));
             } else {
                 store.AddEvent(e, false);
             }
