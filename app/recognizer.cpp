@@ -31,6 +31,7 @@ public:
     // 0 at the end of the text; a lead byte with nothing after it is the end.
     int ScanChar()
     {
+        charStart_ = pos_;
         if (AtEnd())
             return 0;
         const unsigned char c = static_cast<unsigned char>(text_[pos_]);
@@ -127,6 +128,7 @@ public:
         if (count == 2 && n[0] <= 12) {
             date.month = n[0];
             date.day = n[1];
+            date.weekday = WeekdayAfter(charStart_);
         } else if (count == 2) {
             date = TParsedDate { n[0], n[1], 1 };
         } else if (count == 3) {
@@ -142,8 +144,35 @@ public:
     void SetPos(std::size_t pos) { pos_ = pos; }
 
 private:
+    // The weekday named at pos, right after a date: after "日" and blanks,
+    // a bracket and a weekday character, or a weekday character and "曜";
+    // -1 when none.
+    int WeekdayAfter(std::size_t pos) const
+    {
+        static const std::string& names = SJ("日月火水木金土");
+        const auto at = [&](const std::string& what) {
+            const bool hit = text_.compare(pos, what.size(), what) == 0;
+            pos += hit ? what.size() : 0;
+            return hit;
+        };
+        at(SJ("日"));
+        for (;;) {
+            if (pos < text_.size() && static_cast<unsigned char>(text_[pos]) <= 32)
+                ++pos;
+            else if (!at(SJ("　")))
+                break;
+        }
+        const bool bracket = at("(") || at(SJ("（"));
+        for (std::size_t weekday = 0; weekday < 7; ++weekday) {
+            if (at(names.substr(weekday * 2, 2)))
+                return bracket || at(SJ("曜")) ? static_cast<int>(weekday) : -1;
+        }
+        return -1;
+    }
+
     std::string_view text_;
     std::size_t pos_ = 0;
+    std::size_t charStart_ = 0; // where the character ScanChar read last starts
 };
 
 void ScanTimes(std::string_view text, TParsedText& out)
@@ -270,6 +299,13 @@ std::optional<days::Day> ResolveParsedDate(const TParsedDate& date, days::Day to
     days::Day out = 0;
     if (!days::TryEncode(year, month, day, out) || !days::IsShown(out))
         return std::nullopt;
+    // A weekday that fits next year's date, and not this year's, names next
+    // year's: the text speaks of a day to come.
+    days::Day next = 0;
+    const auto named = [&](days::Day d) { return days::DayOfWeek(d) - 1 == date.weekday; };
+    if (date.year == 0 && date.weekday >= 0 && !named(out) &&
+        days::TryEncode(year + 1, month, day, next) && named(next) && days::IsShown(next))
+        return next;
     return out;
 }
 

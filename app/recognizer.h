@@ -19,6 +19,9 @@ struct TParsedDate
     int year = 0; // 0, a two-digit year (1-99) or a full year up to 9999
     int month = 0; // may lie outside 1-12; resolution then takes this month
     int day = 0; // may not exist in the month; resolution then takes today's day
+    // The weekday written right after a month and day ("1月5日（火）",
+    // "1/5(火)", "1月5日 火曜日"): 0 Sunday .. 6 Saturday; -1 none.
+    int weekday = -1;
     bool Found() const { return year != 0 || month != 0 || day != 0; }
 };
 
@@ -40,6 +43,8 @@ TParsedText ParseText(std::string_view text);
 // The day a recognized date stands for: missing or impossible parts come from
 // today (year, month, day); two-digit years below 90 are 20xx, the others
 // 19xx; a day that still does not exist in the month becomes its last day.
+// A month and day with a weekday that falls on another weekday this year but
+// on the written one next year is next year's ("１月５日（火）" in December).
 // None when nothing was found or no real date of the days the calendar
 // shows results.
 std::optional<days::Day> ResolveParsedDate(const TParsedDate& date, days::Day today);

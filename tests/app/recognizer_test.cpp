@@ -89,6 +89,17 @@ TEST(Recognizer, MendedCases)
     Check({ "2/30", 0, 0, "2025-02-28", "" }, endOfMonth);
     Check({ "2024年2月30日", 0, 0, "2024-02-29", "" }, endOfMonth);
     Check({ "9/31", 0, 0, "2025-09-30", "" }, endOfMonth);
+
+    // A weekday that fits next year's date and not this year's names next
+    // year's (in December 2026: 2026-01-05 a Monday, 2027-01-05 a Tuesday).
+    const days::Day december = days::Encode(2026, 12, 10);
+    for (const Case& c :
+         { Case { "１月５日（火）", 0, 0, "2027-01-05", "" },
+           Case { "1/5 火曜日", 0, 0, "2027-01-05", "" },
+           Case { "1/5(月)", 0, 0, "2026-01-05", "" }, Case { "1/5(日)", 0, 0, "2026-01-05", "" },
+           Case { "1/5火", 0, 0, "2026-01-05", "" },
+           Case { "2026年1月5日（火）", 0, 0, "2026-01-05", "" } })
+        Check(c, december);
 }
 
 TEST(Recognizer, TextEndsCleanly)
