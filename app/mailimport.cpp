@@ -4,7 +4,6 @@
 #include "app/settings/consts.h"
 #include "app/settings/initparam.h"
 #include "core/schedlist.h"
-#include "core/strutils.h"
 #include "mail/mail_envelope.h"
 
 bool ImportFromMail(TSchedList& store, std::string_view source, const std::string& mailId,
@@ -16,11 +15,7 @@ bool ImportFromMail(TSchedList& store, std::string_view source, const std::strin
     if (mail.ContentKind() != TMailEnvelope::ckPlain)
         return false;
     if (!force) {
-        const std::string from = mail.GetHeader("From:");
-        std::string sender = ExtractBetween(from, "<", ">");
-        if (sender.empty())
-            sender = from;
-        if (!settings.IsTrustedSender(sender))
+        if (!settings.IsTrustedSender(mail.GetSender()))
             return false;
     }
     const TBlockRecord read = ReadDefinedBlock(

@@ -2,6 +2,7 @@
 
 #include "core/sjis.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -29,48 +30,12 @@ constexpr std::array<signed char, 256> MakeBase64Table()
 }
 constexpr std::array<signed char, 256> kBase64 = MakeBase64Table();
 
-enum class WordCharset { Iso2022Jp, EucJp, Utf8, AsIs };
-
-// The charset and the encoding ('B' or 'Q') a prefix "=?charset?X?" names.
-struct WordKind
-{
-    WordCharset charset = WordCharset::AsIs;
-    bool quoted = false;
-};
-
-WordKind KindOf(std::string_view prefix)
-{
-    WordKind kind;
-    const std::string_view charset = prefix.substr(2, prefix.size() - 5);
-    if (sjis::EqualsNoCase(charset, "ISO-2022-JP"))
-        kind.charset = WordCharset::Iso2022Jp;
-    else if (sjis::EqualsNoCase(charset, "EUC-JP"))
-        kind.charset = WordCharset::EucJp;
-    else if (sjis::EqualsNoCase(charset, "UTF-8"))
-        kind.charset = WordCharset::Utf8;
-    kind.quoted = (prefix[prefix.size() - 2] | 0x20) == 'q';
-    return kind;
-}
-
-// Converts the bytes of one encoded word. Control bytes become blanks: a
+// Converts the bytes of encoded words. Control bytes become blanks: a
 // decoded word must not be able to start a header line of its own.
-void AppendWord(std::string& out, const std::string& bytes, WordCharset charset)
+void AppendWords(std::string& out, std::string_view bytes, MailCharset charset)
 {
     const std::size_t from = out.size();
-    switch (charset) {
-    case WordCharset::Iso2022Jp:
-        out += Iso2022JpToSjis(bytes);
-        break;
-    case WordCharset::EucJp:
-        out += EucJpToSjis(bytes);
-        break;
-    case WordCharset::Utf8:
-        out += sjis::FromUtf8(bytes);
-        break;
-    case WordCharset::AsIs:
-        out += bytes;
-        break;
-    }
+    out += CharsetToSjis(bytes, charset);
     for (std::size_t i = from; i < out.size(); ++i) {
         if (static_cast<unsigned char>(out[i]) < 0x20)
             out[i] = ' ';
@@ -138,51 +103,81 @@ bool ReadQuotedWord(std::string_view rest, std::size_t& i, std::string& bytes)
     return false;
 }
 
-// Decodes the encoded words of text that start with one of prefixes (each
-// "=?charset?B?" or "=?charset?Q?", matched without regard to case), in
-// one pass: decoded text is never read again as words.
-std::string DecodeWords(std::string_view text, const std::string_view* prefixes,
-                        std::size_t prefixCount)
+struct EncodedWord
 {
-    std::string out;
-    out.reserve(text.size());
-    std::size_t copied = 0;
-    std::size_t at = 0;
-    // "=" is below every trail byte, so each one found starts a character.
-    while (const void* hit = std::memchr(text.data() + at, '=', text.size() - at)) {
-        const std::size_t p = static_cast<const char*>(hit) - text.data();
-        at = p + 1;
-        const std::string_view* prefix = prefixes;
-        const std::string_view* const end = prefixes + prefixCount;
-        while (prefix != end &&
-               !(text.size() - p >= prefix->size() &&
-                 sjis::EqualsNoCase(text.substr(p, prefix->size()), *prefix)))
-            ++prefix;
-        if (prefix == end)
-            continue;
-        const WordKind kind = KindOf(*prefix);
-        std::size_t i = p + prefix->size();
-        std::string bytes;
-        const bool complete =
-            kind.quoted ? ReadQuotedWord(text, i, bytes) : ReadBase64Word(text, i, bytes);
-        // One broken word does not undo the others: it stays as it is and
-        // the search goes on behind its prefix.
-        if (!complete) {
-            at = p + prefix->size();
-            continue;
-        }
-        out.append(text.substr(copied, p - copied));
-        AppendWord(out, bytes, kind.charset);
-        copied = at = i;
+    MailCharset charset = MailCharset::Other;
+    std::string bytes;
+    std::size_t end = 0; // first byte behind the word
+};
+
+// The encoded word "=?charset?B|Q?...?=" at p, in a charset this reader
+// converts. False when there is none; *skip is then where the search goes
+// on (behind the prefix of a broken word, so that it stays as it is).
+bool ReadWord(std::string_view text, std::size_t p, EncodedWord& word, std::size_t* skip)
+{
+    constexpr std::size_t kLongestCharset = 40;
+    const std::size_t n = text.size();
+    *skip = p + 1;
+    if (n - p < 6 || text[p + 1] != '?')
+        return false;
+    std::size_t q = p + 2;
+    while (q < n && text[q] != '?' && static_cast<unsigned char>(text[q]) > 0x20 &&
+           q - p < kLongestCharset)
+        ++q;
+    if (n - q < 3 || text[q] != '?' || text[q + 2] != '?')
+        return false;
+    const char encoding = static_cast<char>(text[q + 1] | 0x20);
+    if (encoding != 'b' && encoding != 'q')
+        return false;
+    // A language after "*" (RFC 2231) does not change the charset.
+    const std::string_view name = text.substr(p + 2, q - p - 2);
+    word.charset = CharsetNamed(name.substr(0, name.find('*')));
+    if (word.charset == MailCharset::Other)
+        return false;
+    std::size_t i = q + 3;
+    word.bytes.clear();
+    const bool complete =
+        encoding == 'q' ? ReadQuotedWord(text, i, word.bytes) : ReadBase64Word(text, i, word.bytes);
+    if (!complete) {
+        *skip = q + 3;
+        return false;
     }
-    out.append(text.substr(copied));
-    return out;
+    word.end = i;
+    return true;
 }
 
-constexpr std::string_view kWordPrefixes[] = {
-    "=?ISO-2022-JP?B?", "=?EUC-JP?B?", "=?SHIFT_JIS?B?", "=?UTF-8?B?",
-    "=?ISO-2022-JP?Q?", "=?EUC-JP?Q?", "=?SHIFT_JIS?Q?", "=?UTF-8?Q?",
-};
+bool IsBlankRun(std::string_view text)
+{
+    return text.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+bool IsUtf8Text(std::string_view text)
+{
+    bool wide = false;
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char c = text[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        wide = true;
+        // The length a lead byte announces, and the range of its second
+        // byte that keeps out overlong forms, surrogates and code points
+        // above U+10FFFF.
+        const std::size_t len = c < 0xC2 ? 0 : c <= 0xDF ? 2 : c <= 0xEF ? 3 : c <= 0xF4 ? 4 : 0;
+        const unsigned char low = c == 0xE0 ? 0xA0 : c == 0xF0 ? 0x90 : 0x80;
+        const unsigned char high = c == 0xED ? 0x9F : c == 0xF4 ? 0x8F : 0xBF;
+        if (len == 0 || text.size() - i < len)
+            return false;
+        for (std::size_t k = 1; k < len; ++k) {
+            const unsigned char t = text[i + k];
+            if (t < (k == 1 ? low : 0x80) || t > (k == 1 ? high : 0xBF))
+                return false;
+        }
+        i += len;
+    }
+    return wide;
+}
 
 } // namespace
 
@@ -314,17 +309,90 @@ std::string DecodeQuotedPrintable(std::string_view text)
     return out;
 }
 
-std::string DecodeEncodedWords(std::string_view text, std::string_view prefix)
+MailCharset CharsetNamed(std::string_view name)
 {
-    if (prefix.size() < 5 || prefix.substr(0, 2) != "=?" || prefix.back() != '?' ||
-        prefix[prefix.size() - 3] != '?')
-        return std::string(text);
-    return DecodeWords(text, &prefix, 1);
+    static constexpr std::pair<std::string_view, MailCharset> kNames[] = {
+        { "iso-2022-jp", MailCharset::Iso2022Jp },
+        { "euc-jp", MailCharset::EucJp },
+        { "utf-8", MailCharset::Utf8 },
+        { "shift_jis", MailCharset::ShiftJis },
+        { "windows-31j", MailCharset::ShiftJis },
+        { "cp932", MailCharset::ShiftJis },
+        { "x-sjis", MailCharset::ShiftJis },
+    };
+    for (const auto& [known, charset] : kNames) {
+        if (sjis::EqualsNoCase(name, known))
+            return charset;
+    }
+    return MailCharset::Other;
 }
 
-std::string DecodeMimeHeader(std::string_view header)
+std::string CharsetToSjis(std::string_view bytes, MailCharset charset)
 {
-    return DecodeWords(header, kWordPrefixes, std::size(kWordPrefixes));
+    switch (charset) {
+    case MailCharset::Iso2022Jp:
+        return Iso2022JpToSjis(bytes);
+    case MailCharset::EucJp:
+        return EucJpToSjis(bytes);
+    case MailCharset::Utf8:
+        return sjis::FromUtf8(bytes);
+    default:
+        return std::string(bytes);
+    }
+}
+
+std::string DecodeMimeHeader(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    // The words of a run of adjacent words (only blanks between them) that
+    // share a charset are decoded together: a character may be split
+    // between two of them.
+    std::string run;
+    MailCharset runCharset = MailCharset::Other;
+    const auto flush = [&] {
+        AppendWords(out, run, runCharset);
+        run.clear();
+        runCharset = MailCharset::Other;
+    };
+    std::size_t copied = 0;
+    std::size_t at = 0;
+    EncodedWord word;
+    // "=" is below every trail byte, so each one found starts a character.
+    while (const void* hit = std::memchr(text.data() + at, '=', text.size() - at)) {
+        const std::size_t p = static_cast<const char*>(hit) - text.data();
+        if (!ReadWord(text, p, word, &at))
+            continue;
+        // The blanks between adjacent words vanish.
+        const std::string_view gap = text.substr(copied, p - copied);
+        const bool adjacent = runCharset != MailCharset::Other && IsBlankRun(gap);
+        if (!adjacent || word.charset != runCharset)
+            flush();
+        if (!adjacent)
+            out.append(gap);
+        run += word.bytes;
+        runCharset = word.charset;
+        copied = at = word.end;
+    }
+    flush();
+    out.append(text.substr(copied));
+    return out;
+}
+
+std::string HeaderFromUtf8(std::string_view header)
+{
+    if (std::none_of(header.begin(), header.end(), [](char c) { return c & 0x80; }))
+        return std::string(header);
+    std::string out;
+    out.reserve(header.size());
+    for (std::size_t pos = 0; pos <= header.size();) {
+        const std::size_t end = std::min(header.find("\r\n", pos), header.size());
+        const std::string_view field = header.substr(pos, end - pos);
+        out += IsUtf8Text(field) ? sjis::FromUtf8(field) : std::string(field);
+        out.append(header.substr(end, 2));
+        pos = end + 2;
+    }
+    return out;
 }
 
 std::string GetHeaderParam(std::string_view value, std::string_view name)

@@ -30,16 +30,25 @@ std::string DecodeBase64(std::string_view text);
 // takes what is left.
 std::string DecodeQuotedPrintable(std::string_view text);
 
-// Decodes the encoded words that start with prefix ("=?charset?B?" for
-// base64 or "=?charset?Q?", found without regard to case) and converts their
-// bytes to Shift_JIS by the prefix's character set (ISO-2022-JP, EUC-JP,
-// UTF-8; any other is taken as Shift_JIS). A malformed word stays as it is;
-// any other prefix leaves the text unchanged.
-std::string DecodeEncodedWords(std::string_view text, std::string_view prefix);
+// The character sets mails are converted from; Windows-31J, CP932 and
+// x-sjis are names of Shift_JIS (code page 932).
+enum class MailCharset { Other, ShiftJis, Iso2022Jp, EucJp, Utf8 };
+// A charset name (without regard to case); Other for any name not above.
+MailCharset CharsetNamed(std::string_view name);
+// Text of a charset in Shift_JIS; Shift_JIS and Other text as it is.
+std::string CharsetToSjis(std::string_view bytes, MailCharset charset);
 
-// The ISO-2022-JP, EUC-JP, Shift_JIS and UTF-8 encoded words of a header,
-// base64 and "Q", in one pass.
+// The encoded words of a header (=?charset?B?...?= and "Q" words) in the
+// charsets above, decoded to Shift_JIS; a word in another charset or a
+// malformed one stays as it is. Adjacent words (only blanks between them)
+// are joined: the blanks vanish, and the bytes of words in one charset are
+// decoded together, so that a character split between words comes whole.
 std::string DecodeMimeHeader(std::string_view header);
+
+// A header block (unfolded, CR LF between its fields) with every field that
+// is valid UTF-8 and not ASCII converted from UTF-8 (RFC 6532); the other
+// fields as they are.
+std::string HeaderFromUtf8(std::string_view header);
 
 // Value of the parameter name (without "=") in a header value such as
 // `multipart/mixed; boundary="xyz"`. The name is matched without regard to

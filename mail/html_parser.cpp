@@ -213,18 +213,22 @@ std::string DecodeEntities(std::string_view line)
         }
         if (named)
             continue;
-        // "&#", one to seven digits, ";".
-        std::size_t j = i + 1;
+        // "&#", one to seven decimal digits, ";", or "&#x" and one to six
+        // hexadecimal ones.
+        const bool hex = n - i >= 2 && line[i] == '#' && (line[i + 1] | 0x20) == 'x';
+        const int base = hex ? 16 : 10;
+        const int maxDigits = hex ? 6 : 7;
+        std::size_t j = i + (hex ? 2 : 1);
         char32_t cp = 0;
         int digits = 0;
-        if (i < n && line[i] == '#') {
-            while (j < n && digits < 8 && line[j] >= '0' && line[j] <= '9') {
-                cp = cp * 10 + static_cast<char32_t>(line[j] - '0');
-                ++digits;
-                ++j;
-            }
+        for (; i < n && line[i] == '#' && j < n && digits <= maxDigits; ++j, ++digits) {
+            const char c = line[j];
+            const int digit = hex ? sjis::HexDigit(c) : c >= '0' && c <= '9' ? c - '0' : -1;
+            if (digit < 0)
+                break;
+            cp = cp * base + static_cast<char32_t>(digit);
         }
-        if (digits >= 1 && digits <= 7 && j < n && line[j] == ';') {
+        if (digits >= 1 && digits <= maxDigits && j < n && line[j] == ';') {
             AppendCodePoint(out, cp);
             i = j + 1;
         } else {

@@ -69,7 +69,8 @@ private:
 };
 
 // Named entities (&amp; first, then &lt; &gt; &quot; &nbsp;, without regard to
-// case) and decimal references of up to seven digits, converted to Shift_JIS
+// case), decimal references of up to seven digits and hexadecimal ones
+// ("&#x8a08;", "&#X8A08;") of up to six, converted to Shift_JIS
 // ("?" when there is none; references to 0 and 13 vanish). A malformed
 // reference stays as it is.
 std::string DecodeEntities(std::string_view line);

@@ -90,6 +90,28 @@ std::string NormaliseText(std::string_view s)
     return out;
 }
 
+// Whether text without a blank line is a header alone: every line a field
+// ("Name: value", the name of printable ASCII) or the fold of one. A part
+// whose header ends its text (an empty plain alternative) has no blank line
+// after its header.
+bool IsHeaderOnly(std::string_view text)
+{
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t end = std::min(text.find("\r\n", pos), text.size());
+        const std::string_view line = text.substr(pos, end - pos);
+        const bool fold = pos > 0 && !line.empty() && (line[0] == ' ' || line[0] == '\t');
+        const std::size_t colon = line.find(':');
+        if (!fold &&
+            (colon == 0 || colon == std::string_view::npos ||
+             std::any_of(line.begin(), line.begin() + colon,
+                         [](char c) { return U(c) <= 0x20 || U(c) >= 0x7F; })))
+            return false;
+        pos = end + 2;
+    }
+    return !text.empty();
+}
+
 // Joins folded header lines. Between two encoded words (a line ending in "?="
 // and a continuation starting with "=?") the fold vanishes, so that the words
 // decode as one; anywhere else it becomes one blank.
@@ -139,6 +161,25 @@ bool StartsWithNoCase(std::string_view s, std::string_view prefix)
             return false;
     }
     return true;
+}
+
+// The value of the first field called name (with its colon) in a header
+// block, trimmed; empty when none.
+std::string FieldOf(std::string_view h, std::string_view name)
+{
+    const std::size_t n = h.size();
+    std::size_t pos = 0;
+    while (pos < n) {
+        const void* hit = std::memchr(h.data() + pos, '\n', n - pos);
+        const std::size_t nl = hit ? static_cast<const char*>(hit) - h.data() : n;
+        std::string_view line = h.substr(pos, nl - pos);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (StartsWithNoCase(line, name))
+            return sjis::Trim(line.substr(name.size()));
+        pos = nl + 1;
+    }
+    return {};
 }
 
 // Reads a run of digits at i. False when there is none or it is longer than
@@ -264,12 +305,18 @@ void AppendMailText(std::string& out, const TMailEnvelope& envelope, bool expand
         part.SetSource(envelope.PartText(i));
         switch (part.ContentKind()) {
         case TMailEnvelope::ckNone:
-        case TMailEnvelope::ckPlain:
-            out += part.GetPlainText();
-            // Of alternatives, the first plain one wins.
-            if (envelope.ContentKind() == TMailEnvelope::ckAlternative)
+        case TMailEnvelope::ckPlain: {
+            const std::string text = part.GetPlainText();
+            // Of alternatives, the first plain one that says something wins;
+            // an empty one gives way to the others (an HTML one).
+            const bool alternative = envelope.ContentKind() == TMailEnvelope::ckAlternative;
+            if (alternative && sjis::Trim(text).empty())
+                break;
+            out += text;
+            if (alternative)
                 return;
             break;
+        }
         case TMailEnvelope::ckHtml:
             out += part.GetHTMLText();
             break;
@@ -312,12 +359,16 @@ void AppendMailText(std::string& out, const TMailEnvelope& envelope, bool expand
 void TMailEnvelope::SetSource(std::string_view text)
 {
     source_ = NormaliseText(text);
-    const std::size_t blank = FindBytes(source_, "\r\n\r\n");
+    std::size_t blank = FindBytes(source_, "\r\n\r\n");
+    if (blank == std::string_view::npos && IsHeaderOnly(source_))
+        blank = source_.size();
     if (blank == std::string_view::npos) {
         header_.clear();
+        rawHeader_.clear();
         bodyStart_ = 0;
     } else {
-        header_ = DecodeMimeHeader(Unfold(std::string_view(source_).substr(0, blank)));
+        rawHeader_ = HeaderFromUtf8(Unfold(std::string_view(source_).substr(0, blank)));
+        header_ = DecodeMimeHeader(rawHeader_);
         bodyStart_ = blank;
     }
 
@@ -385,20 +436,42 @@ std::string TMailEnvelope::GetPart(int index) const
 
 std::string TMailEnvelope::GetHeader(std::string_view name) const
 {
-    const std::string_view h = header_;
-    const std::size_t n = h.size();
-    std::size_t pos = 0;
-    while (pos < n) {
-        const void* hit = std::memchr(h.data() + pos, '\n', n - pos);
-        const std::size_t nl = hit ? static_cast<const char*>(hit) - h.data() : n;
-        std::string_view line = h.substr(pos, nl - pos);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        if (StartsWithNoCase(line, name))
-            return sjis::Trim(line.substr(name.size()));
-        pos = nl + 1;
+    return FieldOf(header_, name);
+}
+
+std::string TMailEnvelope::GetSender() const
+{
+    return MailboxAddress(FieldOf(rawHeader_, "From:"));
+}
+
+std::string MailboxAddress(std::string_view from)
+{
+    std::string bare;
+    bool quoted = false;
+    int comments = 0; // depth of nested comments
+    for (std::size_t i = 0; i < from.size();) {
+        std::size_t len = sjis::CharLen(from, i);
+        const char c = len == 1 ? from[i] : '\0';
+        const bool inComment = comments > 0;
+        if (c == '\\' && (quoted || inComment) && i + 1 < from.size()) {
+            len += sjis::CharLen(from, i + 1); // an escaped character
+        } else if (inComment) {
+            comments += c == '(' ? 1 : c == ')' ? -1 : 0;
+        } else if (quoted) {
+            quoted = c != '"';
+        } else if (c == '(') {
+            comments = 1;
+        } else if (c == '<') {
+            const std::size_t close = from.find('>', i);
+            return sjis::Trim(from.substr(i + 1, close == from.npos ? close : close - i - 1));
+        } else {
+            quoted = c == '"';
+        }
+        if (!inComment && comments == 0)
+            bare.append(from.substr(i, len));
+        i += len;
     }
-    return {};
+    return sjis::Trim(bare);
 }
 
 bool TMailEnvelope::HeaderIs(std::string_view name, std::string_view value) const
@@ -423,13 +496,9 @@ std::string TMailEnvelope::DecodedBody(bool* transferDecoded) const
         decoded = false;
     if (transferDecoded)
         *transferDecoded = decoded;
-    const std::string charset = GetHeaderParam(GetHeader("Content-Type:"), "charset");
-    if (sjis::EqualsNoCase(charset, "iso-2022-jp"))
-        body = Iso2022JpToSjis(body);
-    else if (sjis::EqualsNoCase(charset, "euc-jp"))
-        body = EucJpToSjis(body);
-    else if (sjis::EqualsNoCase(charset, "utf-8"))
-        body = sjis::FromUtf8(body);
+    const MailCharset charset = CharsetNamed(GetHeaderParam(GetHeader("Content-Type:"), "charset"));
+    if (charset != MailCharset::ShiftJis && charset != MailCharset::Other)
+        body = CharsetToSjis(body, charset);
     // Decoded text comes in like any mail text: CR LF line ends, no NUL.
     return NormaliseText(body);
 }
@@ -463,7 +532,7 @@ std::string TMailEnvelope::GetDefinedText(std::string_view startMarker,
 {
     if (contentKind_ != ckPlain)
         return {};
-    return ExtractBetween(GetBody(), startMarker, endMarker);
+    return ExtractBetweenLast(GetBody(), startMarker, endMarker);
 }
 
 std::string TMailEnvelope::GetMailKey() const

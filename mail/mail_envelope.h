@@ -46,6 +46,10 @@ public:
     // The rest of the first header line that starts with name (which includes
     // the colon, "Subject:"), without regard to case, trimmed; empty if none.
     std::string GetHeader(std::string_view name) const;
+    // The sender's address: that of the "From:" field as RFC 5322 has it,
+    // read before encoded words are decoded, so that no display name can
+    // pass for an address.
+    std::string GetSender() const;
     // True when the header's value in lower case equals value.
     bool HeaderIs(std::string_view name, std::string_view value) const;
 
@@ -63,8 +67,10 @@ public:
     std::string GetHTMLText() const;
     // Readable text of the whole mail with its parts.
     std::string GetText() const;
-    // The text between the two markers in a text/plain body (ExtractBetween);
-    // empty for any other kind, a mail without Content-Type included.
+    // The text between the last start marker of a text/plain body and the
+    // end marker behind it (ExtractBetweenLast): a sender appends its block
+    // after everything else. Empty for any other kind, a mail without
+    // Content-Type included.
     std::string GetDefinedText(std::string_view startMarker, std::string_view endMarker) const;
     // Message-ID, ",", and the date value in lower-case hexadecimal; the
     // Message-ID alone when the date is missing or malformed; empty without a
@@ -82,6 +88,7 @@ private:
     std::vector<std::pair<std::size_t, std::size_t>> parts_; // offset, length in source_
     std::string source_;
     std::string header_;
+    std::string rawHeader_; // unfolded, encoded words not yet decoded
     std::size_t bodyStart_ = 0;
     unsigned char contentKind_ = ckNone;
     bool includeAttachments_ = false;
@@ -91,6 +98,11 @@ private:
 // with expand, nested multiparts and forwarded messages too, each under an
 // attachment heading. Nesting deeper than 32 levels is left out.
 std::string BuildMailText(const TMailEnvelope& envelope, bool expand);
+
+// The address of a mailbox ("From:" value): the one in angle brackets
+// outside quoted strings and comments, else the value with its comments
+// taken out, trimmed.
+std::string MailboxAddress(std::string_view from);
 
 // The seconds value of a Date header value ("Mon, 8 Dec 2025 10:20:30 +0900");
 // 0 when it is malformed or names an impossible date.

@@ -56,6 +56,8 @@ TEST_F(MailImportTest, TrustedSendersAndForce)
         // Whole entries only: a part of an address in the list is no sender.
         { 2, "xa@b.jp", "a@b.jp", false, false },
         { 2, "a@b.jp", "", false, false },
+        { 2, "a@b.jp", "\"<a@b.jp>\" <x@evil.jp>", false, false },
+        { 2, "a@b.jp", "a@b.jp (Taro)", false, true },
         { 2, "a@b.jp", "", true, true },
     };
     for (const auto& c : cases) {

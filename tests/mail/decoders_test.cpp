@@ -107,9 +107,15 @@ TEST(EncodedWords, DecodeByCharsetAndLeaveTheRest)
     EXPECT_EQ(DecodeMimeHeader("Subject: " + iso + " / " + euc + "/" + sj),
               "Subject: " + kaigi + " / " + kaigi + "/" + kaigi);
     // UTF-8 and "Q" words, in any case; what Shift_JIS lacks becomes "?".
+    // The blanks between adjacent words vanish, and a character split
+    // between two words of one charset comes whole.
     EXPECT_EQ(DecodeMimeHeader("=?utf-8?b?5Lya6K2w?= =?UTF-8?Q?=E4=BC=9A_x?= "
-                               "=?Iso-2022-JP?q?=1B$B2q5D=1B(B?= =?UTF-8?B?8J+YgA==?="),
-              kaigi + " " + SJ("会 x") + " " + kaigi + " ?");
+                               "=?Iso-2022-JP?q?=1B$B2q5D=1B(B?=\t=?UTF-8?B?8J+YgA==?="),
+              kaigi + SJ("会 x") + kaigi + "?");
+    // Names of Shift_JIS; a character split between two words comes whole.
+    EXPECT_EQ(DecodeMimeHeader("=?Windows-31J?B?ie+LYw==?= =?CP932?B?ie+LYw==?=/=?x-sjis?B?ie+LYw=="
+                               "?=/=?UTF-8?B?44GK5w==?= =?UTF-8?B?n6XjgonjgZs=?="),
+              kaigi + kaigi + "/" + kaigi + "/" + SJ("お知らせ"));
     // Other charsets, a blank in a "Q" word and a word cut short stay.
     const std::string others = "=?KOI8-R?B?5Lya?= =?UTF-8?Q?a b?= ";
     EXPECT_EQ(DecodeMimeHeader(others + iso), others + kaigi);
@@ -118,6 +124,13 @@ TEST(EncodedWords, DecodeByCharsetAndLeaveTheRest)
     EXPECT_EQ(DecodeMimeHeader("=?ISO-2022-JP?B?GyRC"), "=?ISO-2022-JP?B?GyRC");
     // A decoded line break cannot start a header line of its own.
     EXPECT_EQ(DecodeMimeHeader(B64Word("=?SHIFT_JIS?B?", "eA0KQmNjOiBl")), "x  Bcc: e");
+}
+
+TEST(EncodedWords, RawUtf8FieldsReadAsUtf8)
+{
+    // Not a Shift_JIS field, nor broken, overlong or surrogate UTF-8.
+    const std::string kept = "A: " + SJ("会") + "\r\nB: \xE4\xBC\r\nC: \xC0\xAF\r\nD: \xED\xA0\x80";
+    EXPECT_EQ(HeaderFromUtf8(kept + "\r\nE: \xE4\xBC\x9A"), kept + "\r\nE: " + SJ("会"));
 }
 
 TEST(HeaderParameters, QuotedUnquotedAndOnlyWhereAParameterStarts)

@@ -30,12 +30,15 @@ std::string SequentialEntities(std::string s)
     }
     std::string out;
     for (std::size_t i = 0; i < s.size();) {
-        std::size_t j = i + 2;
-        while (j < s.size() && j - i - 2 < 8 && std::isdigit(static_cast<unsigned char>(s[j])))
+        const bool hex = sjis::EqualsNoCase(s.substr(i, 3), "&#x");
+        const std::size_t from = i + (hex ? 3 : 2);
+        std::size_t j = from;
+        while (j < s.size() && j - from < 8 &&
+               (hex ? sjis::HexDigit(s[j]) >= 0 : s[j] >= '0' && s[j] <= '9'))
             ++j;
-        if (s.compare(i, 2, "&#") == 0 && j > i + 2 && j - i - 2 <= 7 && j < s.size() &&
+        if (s.compare(i, 2, "&#") == 0 && j > from && j - from <= (hex ? 6u : 7u) && j < s.size() &&
             s[j] == ';') {
-            const long cp = std::stol(s.substr(i + 2, j - i - 2));
+            const long cp = std::stol(s.substr(from, j - from), nullptr, hex ? 16 : 10);
             if (cp == 10)
                 out += "\r\n";
             else if (cp != 0 && cp != 13)
@@ -104,15 +107,17 @@ TEST(HtmlToText, Entities)
     EXPECT_EQ(Text("a&nbsp;&nbsp;b &amp;lt; &LT;&gt;&quot;"), "a  b < <>\"");
     EXPECT_EQ(Text("&#65;&#13;&#0;B&#12354;&#0012354;&#128512;"), "AB" + SJ("ああ") + "?");
     EXPECT_EQ(Text("x&#10;y"), "x\r\ny");
+    EXPECT_EQ(Text("&#x41;&#X8A08;&#x8a08;"), "A" + SJ("計計"));
     // Malformed references stay as they are.
-    EXPECT_EQ(Text("&#x41; &#12345678; &#; &#65 &#6a;"), "&#x41; &#12345678; &#; &#65 &#6a;");
+    EXPECT_EQ(Text("&#x1234567; &#12345678; &#; &#65 &#6a; &#xg;"),
+              "&#x1234567; &#12345678; &#; &#65 &#6a; &#xg;");
     EXPECT_EQ(DecodeEntities("&amp;&#38;#65;"), "&&#65;");
 }
 
 TEST(HtmlToText, EntitiesInOnePassMatchTheSequentialRules)
 {
     const char* pieces[] = { "&", "amp;", "AMP;", "lt;", "gt;", "quot;", "nbsp;", "#", "6",
-                             "5", "10",   "13",   ";",   "x",   "&#",    "&amp;", "0" };
+                             "5", "10",   "13",   ";",   "x",   "&#",    "&amp;", "0", "a" };
     std::mt19937 rng(7);
     for (int round = 0; round < 20000; ++round) {
         std::string line;

@@ -104,7 +104,7 @@ TEST(MailEnvelope, ContentKindsCharsetsAndTransferEncodings)
     EXPECT_EQ(html.ContentKind(), TMailEnvelope::ckHtml);
     EXPECT_EQ(html.GetText(),
               SJ("今週の予定\r\n月,会議,\r\n水,出張 & 報告,\r\n資料作成\r\n"
-                 "予算&#x8a08;計\r\n  10:00  朝会\r\n  15:00  定例\r\n以上。"));
+                 "予算計計\r\n  10:00  朝会\r\n  15:00  定例\r\n以上。"));
 
     const std::pair<const char*, unsigned char> kinds[] = {
         { "Multipart/Mixed; boundary=x", TMailEnvelope::ckMultipart },
@@ -134,6 +134,12 @@ TEST(MailEnvelope, MultipartSplittingAndMailText)
     EXPECT_EQ(alt.GetPart(-1), "");
     EXPECT_EQ(alt.GetHeader("From:"), SJ("総務部 <soumu@example.jp>"));
     EXPECT_EQ(alt.GetText(), SJ("会議室が変わりました。\r\n新しい部屋は 5F 大会議室です。\r\n"));
+    // A part whose header ends its text has an empty body, and an empty plain
+    // alternative gives way to the HTML one; a raw UTF-8 header reads as such.
+    const TMailEnvelope empty = Parse(Sample("empty_plain_alternative.eml"));
+    EXPECT_EQ(Parse(empty.GetPart(0)).GetHeader("MIME-Version:"), "1.0");
+    EXPECT_EQ(empty.GetText(), SJ("予算計画は計算済み"));
+    EXPECT_EQ(empty.GetHeader("From:"), SJ("鈴木 一郎 <suzuki@example.jp>"));
 
     const std::string fwd = Sample("forward.eml");
     EXPECT_EQ(Parse(fwd).GetText(), SJ("転送します。\r\n"));
@@ -158,6 +164,22 @@ TEST(MailEnvelope, MultipartSplittingAndMailText)
     EXPECT_EQ(m.GetText(), SJ("one\r\n【添付】--------------------------------\r\n\r\ntwo\r\n"));
     EXPECT_EQ(Parse(mixed).GetText(), "one\r\n");
     EXPECT_EQ(Parse("Content-Type: multipart/mixed; boundary=\"\"\r\n\r\n--\r\nx").PartCount(), 0);
+}
+
+TEST(MailEnvelope, SenderIsTheAddressOutsideQuotesAndComments)
+{
+    const std::pair<std::string, const char*> cases[] = {
+        { "\"<suzuki@example.jp>\" <z@evil>", "z@evil" },
+        { "(<suzuki@example.jp>) z@evil", "z@evil" },
+        { "\"a\\\" <s@x>\" (b\\) (c) <s@x>) <z@evil>", "z@evil" },
+        { "=?UTF-8?B?PHN1enVraUBleGFtcGxlLmpwPg==?= <z@evil>", "z@evil" },
+        { "\"" + SJ("ソ表") + "\" <z@evil>", "z@evil" }, // trail bytes that are backslashes
+        { "suzuki@example.jp (Suzuki Ichiro)", "suzuki@example.jp" },
+        { "Suzuki <suzuki@example.jp>", "suzuki@example.jp" },
+        { "\"<suzuki@example.jp>", "\"<suzuki@example.jp>" },
+    };
+    for (const auto& [from, address] : cases)
+        EXPECT_EQ(Parse("From: " + from + "\r\n\r\n").GetSender(), address) << from;
 }
 
 TEST(MailEnvelope, DateValues)
@@ -216,6 +238,8 @@ TEST(MailEnvelope, DefinedFieldBlockOnlyInPlainText)
         return Parse(mail).GetDefinedText(strconst::BlockStart(), strconst::BlockEnd());
     };
     EXPECT_EQ(defined("Content-Type: text/plain; charset=Shift_JIS\r\n\r\n" + body), line);
+    // The block sent last is the one, not one the memo holds.
+    EXPECT_EQ(defined("Content-Type: text/plain\r\n\r\nx" + strconst::BlockStart() + body), line);
     EXPECT_EQ(defined("Subject: x\r\n\r\n" + body), "");
     EXPECT_EQ(defined("Content-Type: text/html\r\n\r\n" + body), "");
     // Found after base64 decoding even when the sender wrote bare LF: the

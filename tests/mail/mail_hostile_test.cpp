@@ -46,6 +46,7 @@ void ExpectWellFormed(const TMailEnvelope& mail)
     ASSERT_EQ(key.find("\\:\\"), std::string::npos);
     for (unsigned char c : key)
         ASSERT_GE(c, 0x20);
+    ASSERT_EQ(mail.GetSender().find('\0'), std::string::npos);
     ASSERT_GE(mail.GetPriority(), 0);
     ASSERT_LE(mail.GetPriority(), 3);
     for (int i = 0; i < mail.PartCount(); ++i) {
