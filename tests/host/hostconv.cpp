@@ -1,5 +1,7 @@
 #include "hostconv.h"
 
+#include "mail/decoders.h"
+
 #include <QByteArray>
 
 #include <iconv.h>
@@ -48,7 +50,8 @@ std::string Convert(std::string_view text, const char* from, const char* to, boo
 
 std::string Iso2022JpToSjis(std::string_view text)
 {
-    return Convert(text, "ISO-2022-JP", "CP932", true);
+    // iconv's ISO-2022-JP lacks what mail programs read (①, ㈱).
+    return ::Iso2022JpToSjis(text);
 }
 
 std::string SjisToIso2022Jp(std::string_view text)

@@ -1,7 +1,7 @@
 #pragma once
 
-// The test host's own text conversions, with iconv and nothing of the
-// plug-in's: a mail client converts its mails itself.
+// The test host's own text conversions, with iconv, and ISO-2022-JP as
+// mail programs read it, with the mail parser's converter.
 
 #include <QString>
 
@@ -10,8 +10,8 @@
 
 namespace hostconv {
 
-// ISO-2022-JP (the raw mail) to Shift_JIS (CP932). Bytes that are no
-// ISO-2022-JP are copied as they are.
+// ISO-2022-JP (the raw mail) to Shift_JIS (CP932), NEC's row 13 included.
+// Bytes that are no ISO-2022-JP are copied as they are.
 std::string Iso2022JpToSjis(std::string_view text);
 // Shift_JIS to ISO-2022-JP.
 std::string SjisToIso2022Jp(std::string_view text);

@@ -1,13 +1,18 @@
 #include "testhost.h"
 
+#include "core/files.h"
+#include "core/sjis.h"
 #include "hostconv.h"
+#include "mail/mail_envelope.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QMainWindow>
@@ -118,27 +123,14 @@ std::string HeaderValue(const std::string& source, const std::string& name)
     return {};
 }
 
-// A mail as the view shows it (and a person copies it), in Shift_JIS: a body
-// of one part decoded by its transfer encoding and charset, as mail clients do.
+// A mail as the view shows it (and a person copies it), in Shift_JIS: its
+// header and its decoded text (parts, encodings, charsets), as mail clients do.
 std::string ReadableMail(const std::string& source)
 {
-    const std::size_t blank = source.find("\r\n\r\n");
-    if (blank == std::string::npos)
-        return hostconv::Iso2022JpToSjis(source);
-    QByteArray body = QByteArray::fromStdString(source.substr(blank + 4));
-    const std::string encoding = Lower(HeaderValue(source, "Content-Transfer-Encoding"));
-    if (encoding == "base64")
-        body = QByteArray::fromBase64(body);
-    else if (encoding == "quoted-printable")
-        body = QByteArray::fromPercentEncoding(body.replace("=\r\n", ""), '=');
-    std::string type = Lower(HeaderValue(source, "Content-Type"));
-    type.erase(std::remove(type.begin(), type.end(), '"'), type.end());
-    const std::size_t at = type.find("charset=");
-    const std::string charset = at == std::string::npos
-        ? "iso-2022-jp"
-        : type.substr(at + 8, type.find_first_of("; \t", at + 8) - at - 8);
-    return hostconv::DecodeHeader(hostconv::Iso2022JpToSjis(source.substr(0, blank + 4))) +
-        hostconv::ToSjis(body.toStdString(), charset);
+    TMailEnvelope mail;
+    mail.SetSource(hostconv::Iso2022JpToSjis(source));
+    mail.SetIncludeAttachments(true);
+    return mail.Header() + "\r\n\r\n" + mail.GetText();
 }
 
 // A field of the index: no separator and no line end inside.
@@ -178,6 +170,7 @@ THost::THost(const std::string& dataFolder) : dataFolder_(WithSlash(dataFolder))
     folders_[Inbox()].displayName = "受信箱";
     folders_[Outbox()].displayName = "送信箱";
     folders_[Archive()].displayName = "保存箱";
+    LoadMailBox();
     for (const auto& [id, folder] : folders_) {
         QDir().mkpath(QFile::decodeName((dataFolder_ + id).c_str()));
         WriteIndex(id);
@@ -363,10 +356,38 @@ std::string THost::AddMail(const std::string& folderId, const std::string& sourc
     char key[16];
     std::snprintf(key, sizeof key, "%08x", folder.nextKey++);
     folder.mails.push_back({ key, CrLf(source) });
+    QDir().mkpath(QFile::decodeName((dataFolder_ + folderId).c_str()));
+    std::ofstream(dataFolder_ + folderId + key + ".msg", std::ios::binary)
+        << folder.mails.back().source;
     WriteIndex(folderId);
     if (currentFolder == folderId)
         ShowFolder(folderId);
     return MailIdOf(folderId, key);
+}
+
+void THost::LoadMailBox()
+{
+    const QDir data(QFile::decodeName(dataFolder_.c_str()));
+    for (QDirIterator found(data.path(), { QStringLiteral("*.msg") }, QDir::Files,
+                            QDirIterator::Subdirectories);
+         found.hasNext();) {
+        const QFileInfo file(found.next());
+        std::string source;
+        files::ReadAll(QFile::encodeName(file.filePath()).toStdString(), source);
+        folders_[QFile::encodeName(data.relativeFilePath(file.path()) + '/').toStdString()]
+            .mails.push_back({ file.baseName().toStdString(), source });
+    }
+    for (auto& [id, folder] : folders_) {
+        std::sort(folder.mails.begin(), folder.mails.end(),
+                  [](const Mail& a, const Mail& b) { return a.key < b.key; });
+        if (!folder.mails.empty())
+            folder.nextKey = std::strtoul(folder.mails.back().key.c_str(), nullptr, 16) + 1;
+        if (folder.displayName.empty())
+            folder.displayName = id;
+    }
+    std::string received;
+    files::ReadAll(dataFolder_ + "received.lst", received);
+    received_ = sjis::SplitLines(received);
 }
 
 std::vector<std::string> THost::MailsIn(const std::string& folderId) const
@@ -446,6 +467,7 @@ std::vector<std::string> THost::DropMails(const std::vector<std::string>& mailId
             mails.erase(std::remove_if(mails.begin(), mails.end(),
                                        [&](const Mail& m) { return m.key == key; }),
                         mails.end());
+            std::remove((dataFolder_ + from + key + ".msg").c_str());
             WriteIndex(from);
         }
         if (!sources.empty())
@@ -497,6 +519,7 @@ void THost::ReceivePending()
         const QByteArray bytes = in.readAll();
         sources.emplace_back(bytes.constData(), static_cast<std::size_t>(bytes.size()));
         received_.push_back(file);
+        std::ofstream(dataFolder_ + "received.lst", std::ios::app) << file << '\n';
     }
     Receive(sources);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 // A mail client of our own that stands in for the one Kalvero.so is made
-// for: it implements plugin/hostapi.h over folders of mails kept in memory
-// (CR LF bytes, as received) with a "folder.idx" per folder in its data
-// folder, a command registry, menus (a main menu of six pull-downs and
+// for: it implements plugin/hostapi.h over folders of mails (CR LF bytes, as
+// received) that it keeps in its data folder across runs ("<key>.msg" and a
+// "folder.idx" per folder), a command registry, menus (a main menu of six pull-downs and
 // context menus of the mail list and the mail view), a selected text, and
 // logs of the compose, command and folder calls the plug-in made. It loads
 // the plug-in by path and calls its callbacks as the mail client does.
@@ -110,7 +110,8 @@ public:
     // Receives mails into the inbox: the plug-in sees each, then the end.
     std::vector<std::string> Receive(const std::vector<std::string>& sources);
     // Receives the mails of the .eml folder given at start that are not in
-    // yet (the "受信" button).
+    // yet (the "受信" button); the files received are kept in the data folder
+    // ("received.lst"), so each is received once.
     void ReceivePending();
     void SetPendingFolder(const std::string& emlFolder);
 
@@ -219,6 +220,7 @@ private:
     };
 
     void BuildWindow();
+    void LoadMailBox();
     const char* Keep(const char* function, std::string text);
     QWidget* MenuOf(BK_MENU handle) const;
     BK_MENU Register(QWidget* menu);

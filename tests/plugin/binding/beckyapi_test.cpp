@@ -7,6 +7,8 @@
 #include "support/testutil.h"
 #include "testhost.h"
 
+#include <QPlainTextEdit>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -105,6 +107,25 @@ TEST_F(HostedApi, CurrentMailSource)
     EXPECT_EQ(api.GetCurrentMailSource(), id);
     EXPECT_EQ(api.Source, TestData("plugin/schedule_iso2022jp.sjis"));
     EXPECT_EQ(api.GetSpecifiedHeader("Subject"), SJ("打合せのお知らせ"));
+}
+
+TEST_F(HostedApi, HostKeepsItsMailboxReadsJisExtensionsAndShowsTheText)
+{
+    EXPECT_EQ(api.ISO2022JPToSJIS("\x1b$B-!-\"-j\x1b(B"), SJ("①②㈱"));
+    data.Write("1.eml", TestData("mail/alternative.eml"));
+    host.SetPendingFolder(data.path);
+    host.ReceivePending();
+    const std::vector<std::string> mails = host.MailsIn(host.Inbox());
+    // Started again, the host has the mail under its number and takes no second one.
+    THost again(data.path);
+    EXPECT_EQ(again.MailsIn(again.Inbox()), mails);
+    again.SetPendingFolder(data.path);
+    again.ReceivePending();
+    EXPECT_EQ(again.MailsIn(again.Inbox()), mails);
+    ASSERT_TRUE(again.SelectMail(mails.at(0)));
+    const QString view = again.Window()->findChild<QPlainTextEdit*>("MailView")->toPlainText();
+    EXPECT_TRUE(view.endsWith(QStringLiteral("\n新しい部屋は 5F 大会議室です。\n")))
+        << view.toStdString();
 }
 
 TEST_F(HostedApi, HeaderBufferIsReadWithinItsLength)
