@@ -310,7 +310,8 @@ void AppendMailText(std::string& out, const TMailEnvelope& envelope, bool expand
             // Of alternatives, the first plain one that says something wins;
             // an empty one gives way to the others (an HTML one).
             const bool alternative = envelope.ContentKind() == TMailEnvelope::ckAlternative;
-            if (alternative && sjis::Trim(text).empty())
+            if (alternative &&
+                std::all_of(text.begin(), text.end(), [](char c) { return U(c) <= 0x20; }))
                 break;
             out += text;
             if (alternative)
