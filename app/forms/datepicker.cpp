@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QToolTip>
 
 #include <algorithm>
@@ -31,11 +32,29 @@ days::Day FromQDate(const QDate& date)
 
 } // namespace forms
 
+namespace {
+
+constexpr int kYearDigits = 4;
+
+// Some year of the picker's range begins with these digits.
+bool ReachesRange(const QString& digits, int firstYear, int lastYear)
+{
+    if (digits.size() > kYearDigits)
+        return false;
+    const int pad = kYearDigits - static_cast<int>(digits.size());
+    const int least = (digits + QString(pad, u'0')).toInt();
+    const int most = (digits + QString(pad, u'9')).toInt();
+    return most >= firstYear && least <= lastYear;
+}
+
+} // namespace
+
 TDatePicker::TDatePicker(QWidget* parent) : QDateEdit(parent)
 {
     setCalendarPopup(true);
     setDisplayFormat(u"yyyy/MM/dd"_qs);
     setDateRange(forms::ToQDate(MinDay()), forms::ToQDate(MaxDay()));
+    lineEdit()->installEventFilter(this);
 }
 
 days::Day TDatePicker::MinDay()
@@ -62,10 +81,36 @@ void TDatePicker::keyPressEvent(QKeyEvent* event)
     }
     SelectFieldOfSelection();
     const bool year = currentSection() == QDateTimeEdit::YearSection;
+    const QString yearAfter = year ? YearWith(typed[0]) : QString();
     const QString before = text();
     QDateEdit::keyPressEvent(event);
-    if (year && text() == before)
+    if (year && text() == before &&
+        !ReachesRange(yearAfter, minimumDate().year(), maximumDate().year()))
         QToolTip::showText(mapToGlobal(QPoint(0, height())), RangeHint(), this);
+}
+
+QString TDatePicker::YearWith(QChar digit) const
+{
+    const QLineEdit* edit = lineEdit();
+    QString year = edit->text();
+    if (const qsizetype end = year.indexOf(u'/'); end >= 0)
+        year.truncate(end);
+    const auto inYear = [&](int at) { return std::clamp(at, 0, static_cast<int>(year.size())); };
+    const int from =
+        inYear(edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition());
+    const int to = inYear(edit->hasSelectedText() ? edit->selectionEnd() : from);
+    return year.replace(from, to - from, digit);
+}
+
+bool TDatePicker::eventFilter(QObject* watched, QEvent* event)
+{
+    // The caret is placed when the button goes down; a drag or a double
+    // click selects text of its own.
+    if (watched == lineEdit() && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+        !lineEdit()->hasSelectedText())
+        setSelectedSection(currentSection());
+    return QDateEdit::eventFilter(watched, event);
 }
 
 void TDatePicker::SelectFieldOfSelection()

@@ -36,11 +36,18 @@ public:
 
 protected:
     // A digit typed over a selected field replaces the field, however the
-    // selection was made; a digit the year field refuses shows RangeHint.
+    // selection was made; a digit that leaves no year of the range within
+    // reach shows RangeHint.
     void keyPressEvent(QKeyEvent* event) override;
+    // A click that selects nothing selects the field under it, so that the
+    // digits typed next replace it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void SelectFieldOfSelection();
+    // The year's digits as they would stand with digit typed at the caret
+    // (over the selected part of the year).
+    QString YearWith(QChar digit) const;
 };
 
 class TCheckDatePicker : public QWidget

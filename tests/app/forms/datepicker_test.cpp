@@ -91,6 +91,23 @@ TEST_F(DatePickerTest, TypingOverASelectedFieldReplacesIt)
     }
 }
 
+TEST_F(DatePickerTest, AClickSelectsTheFieldUnderItAndTypingReplacesIt)
+{
+    QToolTip::hideText();
+    QLineEdit* edit = picker.findChild<QLineEdit*>();
+    for (const auto& [at, typed, expected] : { std::tuple(2, "2027", D(2027, 5, 4)), // in "2026"
+                                               std::tuple(9, "9", D(2026, 5, 9)) }) {
+        picker.SetDay(D(2026, 5, 4));
+        edit->setCursorPosition(at);
+        const QPoint click = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+        edit->setCursorPosition(0);
+        QTest::mouseClick(edit, Qt::LeftButton, {}, click);
+        QTest::keyClicks(&picker, QString::fromLatin1(typed));
+        EXPECT_EQ(picker.Day(), expected) << typed;
+    }
+    EXPECT_TRUE(QToolTip::text().isEmpty()); // no date out of range was typed
+}
+
 TEST_F(DatePickerTest, DatesFromOutsideTheRangeAreClamped)
 {
     // Set from a stored item or the recognizer.
