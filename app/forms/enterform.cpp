@@ -328,14 +328,6 @@ void TEnterForm::CreateControls()
 
     const int bottom = GroupBox1->geometry().bottom() + 8;
     MakeCopy = check(u"別の予定として登録"_qs, "MakeCopy", this, 8, bottom + 2, 180);
-    OkBtn = new QPushButton(u"OK"_qs, this);
-    OkBtn->setObjectName(u"OkBtn"_qs);
-    OkBtn->setDefault(true);
-    OkBtn->setGeometry(196, bottom, 80, 26);
-    CancelBtn = new QPushButton(u"キャンセル"_qs, this);
-    CancelBtn->setObjectName(u"CancelBtn"_qs);
-    CancelBtn->setAutoDefault(false);
-    CancelBtn->setGeometry(284, bottom, 80, 26);
 
     // --- Right column: repetition and its exclusions ---
     RepeatEnter = new QGroupBox(u"繰返し入力"_qs, this);
@@ -391,6 +383,16 @@ void TEnterForm::CreateControls()
     NoLastDay = check(u"月末"_qs, "NoLastDay", GroupBox2, 110, 158, 100);
     ExceptWeek = weekGrid("ExceptWeek", GroupBox2, weekdays);
     ExceptWeek->setGeometry(6, 184, 224, 22);
+
+    // Last, so that Tab reaches them after the repeat column.
+    OkBtn = new QPushButton(u"OK"_qs, this);
+    OkBtn->setObjectName(u"OkBtn"_qs);
+    OkBtn->setDefault(true);
+    OkBtn->setGeometry(196, bottom, 80, 26);
+    CancelBtn = new QPushButton(u"キャンセル"_qs, this);
+    CancelBtn->setObjectName(u"CancelBtn"_qs);
+    CancelBtn->setAutoDefault(false);
+    CancelBtn->setGeometry(284, bottom, 80, 26);
 
     setFixedHeight(std::max(OkBtn->geometry().bottom(), GroupBox2->geometry().bottom()) + 8);
 }

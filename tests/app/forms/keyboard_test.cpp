@@ -1,14 +1,16 @@
 // Tab reaches every control of a dialog that the mouse works, once, in the
-// dialog's order from top left to bottom right.
+// dialog's order from top left to bottom right, its closing buttons last.
 #include "app/forms/alermform.h"
 #include "app/forms/enterform.h"
 #include "app/forms/kindform.h"
 #include "app/forms/setupform.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -31,13 +33,32 @@ QWidget* ControlOf(QWidget* w, const QWidget* dialog)
     return found;
 }
 
+QRect InDialog(const QWidget* w, const QWidget* dialog)
+{
+    return QRect(w->mapTo(dialog, QPoint()), w->size());
+}
+
+bool SameRow(const QRect& a, const QRect& b)
+{
+    return a.bottom() >= b.top() && a.top() <= b.bottom();
+}
+
 // a lies before b: above it in its column, left of it in its row, or both.
 bool Before(QWidget* a, QWidget* b, const QWidget* dialog)
 {
-    const QRect ra(a->mapTo(dialog, QPoint()), a->size()),
-        rb(b->mapTo(dialog, QPoint()), b->size());
+    const QRect ra = InDialog(a, dialog), rb = InDialog(b, dialog);
     return (ra.bottom() < rb.top() && rb.right() >= ra.left()) ||
-        (ra.right() < rb.left() && ra.bottom() >= rb.top() && ra.top() <= rb.bottom());
+        (ra.right() < rb.left() && SameRow(ra, rb));
+}
+
+// A button of the dialog's closing row: the row of its default button.
+bool Closing(QWidget* w, const QWidget* dialog)
+{
+    const auto buttons = dialog->findChildren<QPushButton*>();
+    const auto ok = std::ranges::find_if(buttons, &QPushButton::isDefault);
+    return ok != buttons.end() &&
+        (qobject_cast<QPushButton*>(w) || qobject_cast<QToolButton*>(w)) &&
+        SameRow(InDialog(w, dialog), InDialog(*ok, dialog));
 }
 
 TEST(Keyboard, TabReachesEveryControlOnceInOrder)
@@ -68,19 +89,27 @@ TEST(Keyboard, TabReachesEveryControlOnceInOrder)
             std::vector<QWidget*> stops { *std::ranges::min_element(controls, {}, [&](QWidget* w) {
                 return std::pair(w->mapTo(dialog, QPoint()).y(), w->mapTo(dialog, QPoint()).x());
             }) };
+            // Bounded: a control that keeps the focus on Tab ends the walk.
             stops[0]->setFocus(Qt::TabFocusReason);
-            while (stops.size() < 100 && (stops.size() == 1 || stops.back() != stops[0])) {
+            for (std::size_t tabs = 0;
+                 tabs < 3 * controls.size() && (stops.size() == 1 || stops.back() != stops[0]);
+                 ++tabs) {
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
                 if (QWidget* at = ControlOf(QApplication::focusWidget(), dialog);
                     at != stops.back())
                     stops.push_back(at);
             }
+            ASSERT_EQ(stops.back(), stops[0])
+                << "Tab stays in " << qPrintable(QApplication::focusWidget()->objectName());
             stops.pop_back();
             ASSERT_EQ(std::count(stops.begin(), stops.end(), nullptr), 0) << "a stop is no control";
             for (std::size_t i = 0; i < stops.size(); ++i)
                 for (std::size_t j = 0; j < i; ++j)
                     EXPECT_FALSE(Before(stops[i], stops[j], dialog)) << qPrintable(
                         stops[i]->objectName() + u" after "_qs + stops[j]->objectName());
+            // The closing buttons end the walk.
+            const auto closing = [&](QWidget* w) { return Closing(w, dialog); };
+            EXPECT_TRUE(std::all_of(std::ranges::find_if(stops, closing), stops.end(), closing));
             for (QWidget* control : controls)
                 EXPECT_EQ(std::count(stops.begin(), stops.end(), control), 1)
                     << control->objectName().toStdString();
