@@ -12,6 +12,7 @@
 #include "gui/guards.h"
 #include "gui/msgdlg.h"
 #include "gui/qtext.h"
+#include "gui/screens.h"
 #include "gui/unloadsafe.h"
 
 #include <QCollator>
@@ -225,7 +226,7 @@ void TListWindow::PhonePopupPopup()
 void TListWindow::AddPhoneClick()
 {
     TPhoneForm form(this);
-    form.move(mapToGlobal(QPoint(width(), 0)));
+    screens::PlaceFrame(&form, mapToGlobal(QPoint(width(), 0)));
     if (form.exec() != QDialog::Accepted)
         return;
     auto* row = new QTreeWidgetItem(PhoneList);
@@ -240,7 +241,7 @@ void TListWindow::PhoneEditClick()
         return;
     phonebook::Entry entry = RowFields(row);
     TPhoneForm form(this);
-    form.move(mapToGlobal(QPoint(width(), 0)));
+    screens::PlaceFrame(&form, mapToGlobal(QPoint(width(), 0)));
     QLineEdit* edits[] = { form.Name, form.Phone, form.Mail, form.Note };
     for (std::size_t i = 0; i < entry.size() && i < 4; ++i)
         edits[i]->setText(qtext::ToQ(entry[i]));

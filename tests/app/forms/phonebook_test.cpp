@@ -12,12 +12,14 @@
 #include "view/wscheduler.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -126,6 +128,16 @@ TEST_F(PhoneBookTest, LoadsEditsAndWritesBackByteForByte)
     EXPECT_FALSE(window->PhoneChanged);
     window->AddPhone->trigger();
     EXPECT_TRUE(window->PhoneChanged);
+    // Beside a list window at the screen's right edge, it stays on the screen.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    host.move(screen.right() - 100, screen.top());
+    QRect shown;
+    driver.Then<TPhoneForm>([&](TPhoneForm* f) {
+        shown = f->frameGeometry();
+        f->reject();
+    });
+    window->AddPhone->trigger();
+    EXPECT_TRUE(screen.contains(shown)) << shown.x() << "," << shown.y();
     EXPECT_EQ(Row(4), (QStringList { u"新 人"_qs, u"090"_qs, "", u"say \"hi\""_qs }));
 
     // Editing (Insert, double click) shows the fields present; fields past
