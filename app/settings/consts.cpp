@@ -58,8 +58,7 @@ const std::string& Description()
 
 const std::string& AboutLine()
 {
-    static const std::string text = " (Kalvero personal scheduler)";
-    return text;
+    return SJ(" (Kalvero 個人用スケジュール管理)");
 }
 
 const std::string& DateFormat()

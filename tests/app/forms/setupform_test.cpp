@@ -336,7 +336,7 @@ TEST(SetupForm, EachBuildOffersItsOwnChoicesAndNamesItsProduct)
         EXPECT_EQ(d.form.windowTitle(), u"Miradelの設定"_qs);
         EXPECT_EQ(d.Control<QLabel>("VersionLabel")->text(),
                   u"Miradel-アプリ版 v"_qs + QString::fromUtf8(strconst::kVersion) +
-                      u" (Kalvero personal scheduler)"_qs);
+                      u" (Kalvero 個人用スケジュール管理)"_qs);
         auto* pickup = d.Control<TRadioGroup>("AutoEnter");
         EXPECT_EQ(pickup->title(), u"テキストコピー時の動作"_qs);
         ASSERT_EQ(pickup->Count(), 2);
@@ -357,7 +357,7 @@ TEST(SetupForm, EachBuildOffersItsOwnChoicesAndNamesItsProduct)
         Dialog d;
         EXPECT_EQ(d.Control<QLabel>("VersionLabel")->text(),
                   u"Miradelプラグイン v"_qs + QString::fromUtf8(strconst::kVersion) +
-                      u" (Kalvero personal scheduler)"_qs);
+                      u" (Kalvero 個人用スケジュール管理)"_qs);
         auto* pickup = d.Control<TRadioGroup>("AutoEnter");
         EXPECT_EQ(pickup->title(), u"受信時の動作"_qs);
         EXPECT_EQ(pickup->Count(), 3);
