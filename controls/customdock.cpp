@@ -86,6 +86,16 @@ TAlign AlignOf(Qt::DockWidgetArea area)
     }
 }
 
+// The panel of a main window on that side, nullptr when it has none.
+TDockPanel* PanelOn(const QMainWindow* window, int side)
+{
+    if (window)
+        for (TDockPanel* panel : window->findChildren<TDockPanel*>(Qt::FindDirectChildrenOnly))
+            if (panel->Align() == side)
+                return panel;
+    return nullptr;
+}
+
 bool ButtonDown(const QToolButton* button)
 {
     if (const QAction* a = button->defaultAction())
@@ -300,6 +310,8 @@ void TDockClientForm::OnTopLevelChanged(bool floating)
         return;
     const Qt::DockWidgetArea old = area_;
     area_ = Qt::NoDockWidgetArea;
+    if (AlignOf(old) != alNone)
+        homeSide_ = AlignOf(old);
     if (TDockPanel* panel = TDockPanel::For(MainWindow(), old))
         panel->ClientUndocked(this);
     floated_ = true;
@@ -407,12 +419,16 @@ std::string TDockClientForm::SaveDockState() const
     char text[128];
     std::snprintf(text, sizeof text, "%d,%d,%d,%d,%d,%d,%d", static_cast<int>(AlignOf(area)),
                   Shown() ? 1 : 0, dropSide_, pos.x(), pos.y(), UndockWidth(), UndockHeight());
+    // A floating window also names the panel it docks back into; readers of
+    // seven items pass the eighth by.
+    if (area == Qt::NoDockWidgetArea && homeSide_ != alNone)
+        return text + ("," + std::to_string(homeSide_));
     return text;
 }
 
 int TDockClientForm::LoadDockState(std::string_view text)
 {
-    const std::vector<std::string> items = sjis::ReadCommaText(text, 7);
+    const std::vector<std::string> items = sjis::ReadCommaText(text, 8);
     if (items.size() <= 6)
         return 0;
     int v[7];
@@ -434,6 +450,11 @@ int TDockClientForm::LoadDockState(std::string_view text)
     undockHeight_ = bounds.height();
     savedVisible_ = v[1] == 1;
     const int side = v[0] & 0xFF;
+    int home = alNone;
+    if (items.size() > 7 && ToInt(items[7], home) && home != alBottom && home != alLeft &&
+        home != alRight)
+        home = alNone;
+    homeSide_ = home;
     // Only a floating window's place is a place on the screen.
     floatPlace_.reset();
     if (side != alBottom && side != alLeft && side != alRight)
@@ -459,11 +480,15 @@ void TDockClientForm::ManualFloat(QMainWindow* window)
     if (!window)
         return;
     // A dock widget floats from a main window's layout, so that the user can
-    // dock it again later.
+    // dock it again later: at its place in the panel it came from.
     if (parentWidget() != window || window->dockWidgetArea(this) == Qt::NoDockWidgetArea) {
-        manualDocking_ = true;
-        window->addDockWidget(Qt::LeftDockWidgetArea, this);
-        manualDocking_ = false;
+        if (TDockPanel* home = PanelOn(window, homeSide_)) {
+            home->ManualDock(this, dropSide_);
+        } else {
+            manualDocking_ = true;
+            window->addDockWidget(Qt::LeftDockWidgetArea, this);
+            manualDocking_ = false;
+        }
     }
     setFloating(true);
     SettleFloating();

@@ -65,11 +65,13 @@ public:
     // The images the state image indexes select (the tool bar's image list).
     void SetImages(const QList<QIcon>& images);
 
-    // "side,visible,drop side,left,top,undocked width,undocked height".
+    // "side,visible,drop side,left,top,undocked width,undocked height", and
+    // for a floating window that came from a panel ",home side": the panel
+    // that docking it back returns it to.
     std::string SaveDockState() const;
     // Applies a dock-state text and returns its dock side (a TAlign ordinal);
     // a text of fewer than seven items or with an item that is not a number
-    // changes nothing and gives 0.
+    // among the first seven changes nothing and gives 0.
     int LoadDockState(std::string_view text);
     // Shows or hides the window as the last loaded text said. A floating
     // window of a main window not shown yet comes with it.
@@ -94,7 +96,8 @@ public:
     Qt::DockWidgetArea DockedArea() const;
 
     // Makes the window float: framed, at its undocked size, at the place
-    // the last loaded text gave, else beside the main window. A window the
+    // the last loaded text gave, else beside the main window. Docked back,
+    // it goes to its home side's panel (the left one without a home). A window the
     // user floats takes the same size, and stays where it was dropped (or
     // goes beside the main window when it was floated without a drag).
     void ManualFloat(QMainWindow* window);
@@ -129,6 +132,7 @@ private:
     QMetaObject::Connection buttonConnection_;
     bool savedVisible_ = false;
     int dropSide_ = alNone;
+    int homeSide_ = alNone; // the panel a floating window docks back into
     int stateImages_[2] = { 0, 0 };
     bool changeImages_ = false;
     QList<QIcon> images_;

@@ -209,13 +209,13 @@ TEST(DockClientForm, SaveDockStateDockedHiddenFloating)
     // The user moves and sizes it (through the window system).
     m.list->windowHandle()->setGeometry(100, 120, 300, 250);
     Settle();
-    EXPECT_EQ(m.list->SaveDockState(), "0,1,0,100,120,300,250");
+    EXPECT_EQ(m.list->SaveDockState(), "0,1,0,100,120,300,250,3"); // home: left
     EXPECT_EQ(m.left->Extent(), 0);
 
     // Closed with its close box while floating: the button follows.
     m.list->close();
     Settle();
-    EXPECT_EQ(m.list->SaveDockState(), "0,0,0,100,120,300,250");
+    EXPECT_EQ(m.list->SaveDockState(), "0,0,0,100,120,300,250,3");
     EXPECT_FALSE(m.listButton->isChecked());
     EXPECT_EQ(m.listButton->property("tag").toInt(), 0);
     EXPECT_EQ(m.listButton->property("imageIndex").toInt(), 9);
@@ -269,6 +269,25 @@ TEST(DockClientForm, FloatsBesideTheMainWindowAndGoesWithIt)
     EXPECT_EQ(m.memo->SaveDockState().substr(0, 4), "0,1,");
     m.window.show();
     EXPECT_TRUE(m.memo->isVisible());
+}
+
+// Floated from the bottom panel, the memo docks back there by its caption's
+// button, also after a restart.
+TEST(DockClientForm, DocksBackIntoThePanelItCameFrom)
+{
+    std::string state = "2,1,0,0,0,230,210";
+    for (int run = 0; run < 2; ++run) {
+        MainWindow m;
+        m.Restore(m.list, "3,1,0,0,0,230,210");
+        m.Restore(m.memo, state);
+        m.Show();
+        m.memo->setFloating(true);
+        Settle();
+        state = m.memo->SaveDockState();
+        m.memo->setFloating(false);
+        Settle();
+        EXPECT_EQ(m.memo->DockedArea(), Qt::BottomDockWidgetArea) << state;
+    }
 }
 
 TEST(DockClientForm, VisibilityButton)
