@@ -10,6 +10,7 @@
 #include "gui/mnemonic.h"
 #include "gui/msgdlg.h"
 #include "gui/qtext.h"
+#include "platform/dialogframe.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -173,6 +174,7 @@ TAlermForm::TAlermForm(QWidget* owner)
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(u"AlermForm"_qs);
+    dialogframe::WithoutBorderIcons(this);
     setWindowTitle(u"■予定のお知らせです！"_qs);
     setAutoFillBackground(true);
     QPalette pal = palette();

@@ -20,6 +20,7 @@
 #include "gui/unloadsafe.h"
 #include "gui/updown.h"
 #include "platform/clipboard.h"
+#include "platform/dialogframe.h"
 #include "view/wscheduler.h"
 
 #include <QAction>
@@ -147,6 +148,7 @@ TEnterForm::TEnterForm(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(u"EnterForm"_qs);
+    dialogframe::WithoutBorderIcons(this);
     CreateControls();
     ConnectControls();
     RepeatInputClick();

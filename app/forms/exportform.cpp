@@ -9,6 +9,7 @@
 #include "gui/guards.h"
 #include "gui/msgdlg.h"
 #include "gui/qtext.h"
+#include "platform/dialogframe.h"
 #include "view/wscheduler.h"
 
 #include <QCheckBox>
@@ -127,6 +128,7 @@ TExportForm::TExportForm(QWidget* parent, TWScheduler* calendar)
       calendar_(calendar)
 {
     setObjectName(u"ExportForm"_qs);
+    dialogframe::WithoutBorderIcons(this);
     setWindowTitle(u"エクスポート"_qs);
 
     Label1 = NewLabel(u"出力ファイル名"_qs, "Label1", this);

@@ -7,6 +7,7 @@
 #include "gui/msgdlg.h"
 #include "gui/qtext.h"
 #include "gui/savablefield.h"
+#include "platform/dialogframe.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -30,6 +31,7 @@ TKindForm::TKindForm(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(u"KindForm"_qs);
+    dialogframe::WithoutBorderIcons(this);
     setWindowTitle(u"分類の追加・削除"_qs);
 
     KindText = new QLineEdit(this);

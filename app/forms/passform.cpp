@@ -4,6 +4,7 @@
 #include "app/settings/consts.h"
 #include "app/settings/initparam.h"
 #include "gui/msgdlg.h"
+#include "platform/dialogframe.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -16,6 +17,7 @@ TPassForm::TPassForm(QWidget* parent)
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(u"PassForm"_qs);
+    dialogframe::WithoutBorderIcons(this);
     setWindowTitle(u"シークレット解除"_qs);
 
     Label1 = new QLabel(u"パスワード"_qs, this);

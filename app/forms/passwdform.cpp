@@ -3,6 +3,7 @@
 #include "app/forms/formutil.h"
 #include "app/settings/consts.h"
 #include "gui/msgdlg.h"
+#include "platform/dialogframe.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -15,6 +16,7 @@ TPasswdForm::TPasswdForm(QWidget* parent)
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(u"PasswdForm"_qs);
+    dialogframe::WithoutBorderIcons(this);
     setWindowTitle(u"パスワードの設定"_qs);
 
     Label1 = new QLabel(u"現在のパスワード"_qs, this);

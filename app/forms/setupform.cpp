@@ -15,6 +15,7 @@
 #include "gui/msgdlg.h"
 #include "gui/qtext.h"
 #include "gui/savablefield.h"
+#include "platform/dialogframe.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -708,6 +709,7 @@ TSetupForm::TSetupForm(TSchedForm* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(u"SetupForm"_qs);
+    dialogframe::WithoutBorderIcons(this);
     setWindowTitle(u"Miradelの設定"_qs);
 
     PageControl1 = Named(new QTabWidget(this), "PageControl1");

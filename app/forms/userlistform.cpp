@@ -4,6 +4,7 @@
 #include "core/sjis.h"
 #include "gui/qtext.h"
 #include "gui/savablefield.h"
+#include "platform/dialogframe.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -28,6 +29,7 @@ TUserListForm::TUserListForm(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(u"UserListForm"_qs);
+    dialogframe::WithoutBorderIcons(this);
     setWindowTitle(u"信頼する差出人登録"_qs);
 
     Label1 = new QLabel(u"メールアドレス"_qs, this);
@@ -59,6 +61,7 @@ TUserListForm::TUserListForm(QWidget* parent)
     grid->addWidget(UserName, 2, 0);
     grid->addLayout(side, 0, 1, 3, 1);
     UserList->setMinimumSize(240, 160);
+    grid->setSizeConstraint(QLayout::SetFixedSize); // a fixed dialog frame
 
     connect(AddBtn, &QPushButton::clicked, this, &TUserListForm::AddBtnClick);
     connect(DelBtn, &QPushButton::clicked, this, &TUserListForm::DelBtnClick);

@@ -14,6 +14,12 @@
 // (the test programs themselves run offscreen); the alarm window and the
 // message box are that child's own windows.
 #include "app/forms/alermform.h"
+#include "app/forms/exportform.h"
+#include "app/forms/kindform.h"
+#include "app/forms/passform.h"
+#include "app/forms/passwdform.h"
+#include "app/forms/setupform.h"
+#include "app/forms/userlistform.h"
 #include "app/settings/initparam.h"
 #include "core/files.h"
 #include "core/schedlist.h"
@@ -103,10 +109,10 @@ bool Settled(const XUser& user, Window window, QImage& last)
 
 // A fixed dialog as the window manager sees it: the window asks for no
 // minimise or maximise button and function, and the window manager allows
-// neither resizing nor maximising it. (openbox still draws its minimise and
-// maximise buttons on every framed window that is no menu or tool bar; the
-// maximise button does nothing on a fixed window.)
-void ExpectFixedDialogFrame(const XUser& user, Window window)
+// neither resizing nor maximising it; one of ours without border icons not
+// minimising it either (openbox draws both buttons on every window it may
+// minimise).
+void ExpectFixedDialogFrame(const XUser& user, Window window, bool ours = true)
 {
     const std::vector<long> motif = user.MotifHints(window);
     ASSERT_GE(motif.size(), 3u);
@@ -125,6 +131,8 @@ void ExpectFixedDialogFrame(const XUser& user, Window window)
                                 "_NET_WM_ACTION_RESIZE" })
         EXPECT_FALSE(actions.contains(QLatin1String(action))) << action;
     EXPECT_TRUE(actions.contains(u"_NET_WM_ACTION_MOVE"_qs));
+    EXPECT_TRUE(!ours || !actions.contains(u"_NET_WM_ACTION_MINIMIZE"_qs))
+        << user.Title(window).toStdString();
 }
 
 TEST(ProgramOnX11Child, MainWindowAndEntryDialogAsTheWindowManagerShowsThem)
@@ -243,8 +251,24 @@ TEST(ProgramOnX11Child, AlarmWindowIsAToolWindowAndMessageBoxesAreFixed)
     box->show();
     const Window boxWindow = Window(box->winId());
     ASSERT_TRUE(WaitFor([&] { return Settled(user, boxWindow, shot); }));
-    ExpectFixedDialogFrame(user, boxWindow);
+    ExpectFixedDialogFrame(user, boxWindow, false);
     box->hide();
+
+    // The other dialogs without border icons.
+    TSetupForm setup;
+    TPasswdForm password;
+    TUserListForm senders;
+    TKindForm kinds;
+    TPassForm secret;
+    TExportForm exportForm(nullptr, nullptr);
+    for (QDialog* dialog : std::initializer_list<QDialog*> { &setup, &password, &senders, &kinds,
+                                                             &secret, &exportForm }) {
+        SCOPED_TRACE(dialog->objectName().toStdString());
+        dialog->show();
+        ASSERT_TRUE(WaitFor([&] { return Settled(user, Window(dialog->winId()), shot); }));
+        ExpectFixedDialogFrame(user, Window(dialog->winId()));
+        dialog->hide();
+    }
 }
 
 } // namespace
