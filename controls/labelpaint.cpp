@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPalette>
 
+#include <cstdlib>
+
 namespace labelpaint {
 
 namespace {
@@ -147,7 +149,13 @@ void PaintFocusRect(QPainter& p, const QRect& r, const QColor& face)
 {
     if (r.width() <= 0 || r.height() <= 0)
         return;
-    const QColor ink(255 - face.red(), 255 - face.green(), 255 - face.blue());
+    QColor ink(255 - face.red(), 255 - face.green(), 255 - face.blue());
+    // The inverse of a face of middle brightness (a mid grey, the highlight
+    // blue) is hardly brighter or darker: white or black instead.
+    constexpr int kLeastGreyStep = 64;
+    const int grey = qGray(face.rgb());
+    if (std::abs(qGray(ink.rgb()) - grey) < kLeastGreyStep)
+        ink = grey < 128 ? Qt::white : Qt::black;
     const int l = r.left(), t = r.top(), rt = r.right(), b = r.bottom();
     for (int x = l; x <= rt; x += 2) {
         p.fillRect(QRect(x, t, 1, 1), ink);

@@ -64,7 +64,8 @@ void PaintMultiLine(QPainter& p, const QRect& r, QRect t, const Look& look,
                     const QPalette& palette);
 
 // A dotted focus rectangle on r's edge, every other pixel in the inverse of
-// the face colour beneath it.
+// the face colour beneath it (white or black where that inverse is about as
+// light as the face).
 void PaintFocusRect(QPainter& p, const QRect& r, const QColor& face);
 
 } // namespace labelpaint

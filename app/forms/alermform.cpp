@@ -4,6 +4,7 @@
 #include "app/forms/noteform.h"
 #include "app/forms/variant.h"
 #include "app/settings/initparam.h"
+#include "controls/focusframe.h"
 #include "core/schedlist.h"
 #include "core/sjis.h"
 #include "gui/colors.h"
@@ -87,11 +88,12 @@ QFont PixelFont(const QFont& base, int pixels, bool bold)
     return f;
 }
 
+// The colour of a label's or a check box's text; a check box keeps the box
+// and the mark of the other dialogs.
 void SetTextColor(QWidget* w, const QColor& color)
 {
     QPalette pal = w->palette();
     pal.setColor(QPalette::WindowText, color);
-    pal.setColor(QPalette::Text, color);
     w->setPalette(pal);
 }
 
@@ -251,6 +253,9 @@ TAlermForm::TAlermForm(QWidget* owner)
     setTabOrder(ReAlerm, ReturnCheck);
     setTabOrder(ReturnCheck, Button1);
     setTabOrder(Button1, NoteBtn);
+
+    // The focus shows on whatever colours the settings give the window.
+    focusframe::Use(this);
 
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
     connect(NoteBtn, &QToolButton::clicked, this, &TAlermForm::NoteBtnClick);
