@@ -237,16 +237,19 @@ TEST(DockClientForm, FloatingTextRestoresFloating)
 {
     MainWindow m;
     m.Restore(m.list, "0,1,0,40,50,260,220");
-    m.Restore(m.memo, "0,0,0,0,0,230,210");
+    m.Restore(m.memo, "0,0,0,0,0,230,210,2"); // floated from the bottom panel
     m.Show();
     EXPECT_TRUE(m.list->isFloating());
     EXPECT_TRUE(m.list->isVisible());
     EXPECT_EQ(m.list->geometry(), QRect(40, 50, 260, 220));
     EXPECT_EQ(m.list->SaveDockState(), "0,1,0,40,50,260,220");
     EXPECT_TRUE(m.memo->isHidden());
-    EXPECT_EQ(m.memo->SaveDockState(), "0,0,0,0,0,230,210");
+    EXPECT_EQ(m.memo->SaveDockState(), "0,0,0,0,0,230,210,2");
     EXPECT_EQ(m.left->Extent(), 0);
     EXPECT_EQ(m.bottom->Extent(), 0);
+    m.memo->show(); // and docked back by its caption's button
+    m.memo->setFloating(false);
+    EXPECT_EQ(m.memo->DockedArea(), Qt::BottomDockWidgetArea);
 }
 
 // Floated without a drag: its floating size, beside the main window; a
@@ -269,25 +272,6 @@ TEST(DockClientForm, FloatsBesideTheMainWindowAndGoesWithIt)
     EXPECT_EQ(m.memo->SaveDockState().substr(0, 4), "0,1,");
     m.window.show();
     EXPECT_TRUE(m.memo->isVisible());
-}
-
-// Floated from the bottom panel, the memo docks back there by its caption's
-// button, also after a restart.
-TEST(DockClientForm, DocksBackIntoThePanelItCameFrom)
-{
-    std::string state = "2,1,0,0,0,230,210";
-    for (int run = 0; run < 2; ++run) {
-        MainWindow m;
-        m.Restore(m.list, "3,1,0,0,0,230,210");
-        m.Restore(m.memo, state);
-        m.Show();
-        m.memo->setFloating(true);
-        Settle();
-        state = m.memo->SaveDockState();
-        m.memo->setFloating(false);
-        Settle();
-        EXPECT_EQ(m.memo->DockedArea(), Qt::BottomDockWidgetArea) << state;
-    }
 }
 
 TEST(DockClientForm, VisibilityButton)

@@ -122,6 +122,8 @@ TEST(WindowsOnX11Child, HotKeyWhileHidden)
     ASSERT_TRUE(
         WaitFor([&] { return (setup = user.Find(u"Miradelの設定"_qs)) && user.HasFocus(*setup); }));
     EXPECT_FALSE(user.Atoms(*main, "_NET_WM_STATE").contains(u"_NET_WM_STATE_MAXIMIZED_VERT"_qs));
+    EXPECT_FALSE( // a dialog frame without minimise and maximise buttons
+        user.Atoms(*setup, "_NET_WM_ALLOWED_ACTIONS").contains(u"_NET_WM_ACTION_MINIMIZE"_qs));
     user.Chord({ XK_Escape });
     EXPECT_TRUE(WaitFor([&] { return !user.Find(u"Miradelの設定"_qs); }));
 }

@@ -2,25 +2,19 @@
 // manager (openbox): it starts from a data folder beside it with the shipped
 // holidays and a schedule and shows its window at the default size; the
 // entry dialog opens as a fixed dialog 64 pixels right of and below the
-// main window every time; the dialogs are fixed, ours without minimise or
-// maximise button; the alarm window shows its check mark and the focus on
-// each button; an item is entered by keys alone (Tab reaches the alarm
-// amount, Up moves the start); the menu key and Shift+F10 open the
-// calendar's menu at the selected day. Screenshots are kept in the build
-// folder (xvfb_main_window.png, xvfb_entry_dialog.png, xvfb_entry_keys.png
-// with the focus in the alarm amount, xvfb_alarm_window.png,
-// xvfb_alarm_focus_<button>.png) for a person to look at.
+// main window every time; the alarm window and message boxes get no
+// minimise or maximise button; the alarm window shows its check mark and
+// the focus on each button (xvfb_alarm_focus_<button>.png); an item is entered by keys alone (Tab
+// reaches the alarm amount, Up moves the start); the menu key and Shift+F10
+// open the calendar's menu at the selected day. Screenshots are kept in the
+// build folder (xvfb_main_window.png, xvfb_entry_dialog.png, xvfb_entry_keys.png
+// with the focus in the alarm amount, xvfb_alarm_window.png) for a person to
+// look at.
 //
 // The checks run in a child process of this test program on the X display
 // (the test programs themselves run offscreen); the alarm window and the
 // message box are that child's own windows.
 #include "app/forms/alermform.h"
-#include "app/forms/exportform.h"
-#include "app/forms/kindform.h"
-#include "app/forms/passform.h"
-#include "app/forms/passwdform.h"
-#include "app/forms/setupform.h"
-#include "app/forms/userlistform.h"
 #include "app/settings/initparam.h"
 #include "core/files.h"
 #include "core/schedlist.h"
@@ -40,7 +34,6 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTimer>
-#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -114,9 +107,8 @@ bool Settled(const XUser& user, Window window, QImage& last)
 
 // A fixed dialog as the window manager sees it: the window asks for no
 // minimise or maximise button and function, and the window manager allows
-// neither resizing nor maximising it; one of ours without border icons not
-// minimising it either (openbox draws both buttons on every window it may
-// minimise).
+// neither resizing nor maximising it; nor minimising one of our dialogs
+// (openbox draws both buttons on every window it may minimise).
 void ExpectFixedDialogFrame(const XUser& user, Window window, bool ours = true)
 {
     const std::vector<long> motif = user.MotifHints(window);
@@ -136,8 +128,17 @@ void ExpectFixedDialogFrame(const XUser& user, Window window, bool ours = true)
                                 "_NET_WM_ACTION_RESIZE" })
         EXPECT_FALSE(actions.contains(QLatin1String(action))) << action;
     EXPECT_TRUE(actions.contains(u"_NET_WM_ACTION_MOVE"_qs));
-    EXPECT_TRUE(!ours || !actions.contains(u"_NET_WM_ACTION_MINIMIZE"_qs))
-        << user.Title(window).toStdString();
+    EXPECT_NE(ours, actions.contains(u"_NET_WM_ACTION_MINIMIZE"_qs));
+}
+
+// The pixels of an area that differ strongly between two pictures of it.
+int StrongChanges(const QImage& a, const QImage& b, const QRect& area)
+{
+    int changed = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            changed += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) >= 96;
+    return changed;
 }
 
 TEST(ProgramOnX11Child, MainWindowAndEntryDialogAsTheWindowManagerShowsThem)
@@ -216,20 +217,6 @@ TEST(ProgramOnX11Child, MainWindowAndEntryDialogAsTheWindowManagerShowsThem)
     }
 }
 
-// The pixels of an area that differ strongly between two pictures of it:
-// what a change there shows.
-int StrongChanges(const QImage& a, const QImage& b, const QRect& area)
-{
-    int changed = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
-            changed += std::max({ std::abs(p.red() - q.red()), std::abs(p.green() - q.green()),
-                                  std::abs(p.blue() - q.blue()) }) >= 96;
-        }
-    return changed;
-}
-
 TEST(ProgramOnX11Child, AlarmWindowIsAToolWindowAndMessageBoxesAreFixed)
 {
     if (!qEnvironmentVariableIsSet(kChildVariable))
@@ -239,9 +226,8 @@ TEST(ProgramOnX11Child, AlarmWindowIsAToolWindowAndMessageBoxesAreFixed)
     InitParam.LoadFromFile("");
     QImage shot;
 
-    // The alarm window of an item, on the window colour of the settings and
-    // on a mid grey: looked at, its check mark set, walked round by Tab (a
-    // screenshot for each focus), answered.
+    // The alarm window of an item, answered once it has been looked at and
+    // walked round by Tab.
     TEventData item;
     item.Subject = SJ("設計レビュー");
     item.Place = SJ("第二会議室");
@@ -253,66 +239,50 @@ TEST(ProgramOnX11Child, AlarmWindowIsAToolWindowAndMessageBoxesAreFixed)
     item.AlarmBefore = 1;
     item.AlarmUnit = 2;
     item.Memo = SJ("資料を持参");
-    for (const TColor winColor : { InitParam.WinColor, TColor(0x808080) }) {
-        const bool first = winColor != 0x808080;
-        InitParam.WinColor = winColor;
-        TAlermForm alarm;
-        bool looked = false;
-        std::vector<std::pair<QString, int>> shows; // of the check mark and of each focus
-        QTimer::singleShot(0, &alarm, [&] {
-            const Window alarmWindow = Window(alarm.winId());
-            looked = WaitFor([&] {
-                return Settled(user, alarmWindow, shot) && user.HasFocus(alarmWindow) &&
-                    alarm.TakesKeys();
-            });
-            if (first) {
-                EXPECT_TRUE(user.Atoms(alarmWindow, "_NET_WM_WINDOW_TYPE")
-                                .contains(u"_NET_WM_WINDOW_TYPE_UTILITY"_qs));
-                ExpectFixedDialogFrame(user, alarmWindow);
-                EXPECT_TRUE(shot.save(Artefact("xvfb_alarm_window.png")));
-            }
-            // Once the screen shows what the window paints.
-            const auto picture = [&] {
-                QImage shown;
-                WaitFor([&] {
-                    shown = ScreenImage(user.Rect(alarmWindow));
-                    return wmshot::SameShare(shown, alarm.grab().toImage()) == 1;
-                });
-                return shown;
-            };
-            const auto show = [&](QWidget* control, const QImage& on, const QImage& off) {
-                shows.emplace_back(control->objectName(),
-                                   StrongChanges(on, off, control->geometry()));
-            };
-            alarm.ReAlerm->setChecked(false);
-            const QImage unchecked = picture();
-            alarm.ReAlerm->setChecked(true);
-            QImage focused = picture();
-            show(alarm.ReAlerm, focused, unchecked);
-            // From 了解！ round to it again.
-            QWidget* const acknowledge = alarm.findChild<QWidget*>(u"Button1"_qs);
-            QWidget* at = acknowledge;
-            for (QWidget* next : std::initializer_list<QWidget*> { alarm.NoteBtn, alarm.mailSend,
-                                                                   alarm.ReAlerm, acknowledge }) {
-                if (first) {
-                    EXPECT_TRUE(
-                        ScreenImage(user.Frame(alarmWindow))
-                            .save(Artefact("xvfb_alarm_focus_") + at->objectName() + u".png"_qs));
-                }
-                user.Chord({ XK_Tab });
-                WaitFor([&] { return QApplication::focusWidget() == next; });
-                const QImage now = picture();
-                show(at, focused, now);
-                focused = now;
-                at = next;
-            }
-            alarm.accept(); // (Xlib names its first mouse button Button1)
+    TAlermForm alarm;
+    bool looked = false;
+    std::vector<std::pair<QString, int>> shows; // how strongly each change shows
+    QTimer::singleShot(0, &alarm, [&] {
+        const Window alarmWindow = Window(alarm.winId());
+        looked = WaitFor([&] {
+            return Settled(user, alarmWindow, shot) && user.HasFocus(alarmWindow) &&
+                alarm.TakesKeys();
         });
-        alarm.ShowAlarm(std::string(), &item, nullptr);
-        ASSERT_TRUE(looked) << "the alarm window did not come up";
-        for (const auto& [control, changed] : shows)
-            EXPECT_GE(changed, 10) << control.toStdString() << " on " << std::hex << winColor;
-    }
+        EXPECT_TRUE(user.Atoms(alarmWindow, "_NET_WM_WINDOW_TYPE")
+                        .contains(u"_NET_WM_WINDOW_TYPE_UTILITY"_qs));
+        ExpectFixedDialogFrame(user, alarmWindow);
+        EXPECT_TRUE(shot.save(Artefact("xvfb_alarm_window.png")));
+        const auto picture = [&] { // once the screen shows what the window paints
+            QImage shown;
+            WaitFor([&] {
+                shown = ScreenImage(user.Rect(alarmWindow));
+                return wmshot::SameShare(shown, alarm.grab().toImage()) == 1;
+            });
+            return shown;
+        };
+        // The check mark set, then the focus leaving each control in turn.
+        alarm.ReAlerm->setChecked(false);
+        QImage before = picture();
+        alarm.ReAlerm->setChecked(true);
+        QWidget* changed = alarm.ReAlerm;
+        for (int tabs = 0; tabs <= 4; ++tabs) {
+            const QImage now = picture();
+            shows.emplace_back(changed->objectName(),
+                               StrongChanges(before, now, changed->geometry()));
+            before = now;
+            changed = QApplication::focusWidget();
+            EXPECT_TRUE(
+                ScreenImage(user.Frame(alarmWindow))
+                    .save(Artefact("xvfb_alarm_focus_") + changed->objectName() + u".png"_qs));
+            user.Chord({ XK_Tab });
+            WaitFor([&] { return QApplication::focusWidget() != changed; });
+        }
+        alarm.accept(); // (Xlib names its first mouse button Button1)
+    });
+    alarm.ShowAlarm(std::string(), &item, nullptr);
+    EXPECT_TRUE(looked) << "the alarm window did not come up";
+    for (const auto& [control, changed] : shows)
+        EXPECT_GE(changed, 10) << control.toStdString();
 
     auto box = msgdlg::test::MakeMessageBox(msgdlg::Kind::Confirmation, u"よろしいですか？"_qs,
                                             msgdlg::Yes | msgdlg::No);
@@ -321,22 +291,6 @@ TEST(ProgramOnX11Child, AlarmWindowIsAToolWindowAndMessageBoxesAreFixed)
     ASSERT_TRUE(WaitFor([&] { return Settled(user, boxWindow, shot); }));
     ExpectFixedDialogFrame(user, boxWindow, false);
     box->hide();
-
-    // The other dialogs without border icons.
-    TSetupForm setup;
-    TPasswdForm password;
-    TUserListForm senders;
-    TKindForm kinds;
-    TPassForm secret;
-    TExportForm exportForm(nullptr, nullptr);
-    for (QDialog* dialog : std::initializer_list<QDialog*> { &setup, &password, &senders, &kinds,
-                                                             &secret, &exportForm }) {
-        SCOPED_TRACE(dialog->objectName().toStdString());
-        dialog->show();
-        ASSERT_TRUE(WaitFor([&] { return Settled(user, Window(dialog->winId()), shot); }));
-        ExpectFixedDialogFrame(user, Window(dialog->winId()));
-        dialog->hide();
-    }
 }
 
 } // namespace

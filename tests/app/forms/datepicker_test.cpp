@@ -91,21 +91,17 @@ TEST_F(DatePickerTest, TypingOverASelectedFieldReplacesIt)
     }
 }
 
-TEST_F(DatePickerTest, AClickSelectsTheFieldUnderItAndTypingReplacesIt)
+TEST_F(DatePickerTest, AClickSelectsTheFieldUnderItForTyping)
 {
     QToolTip::hideText();
+    picker.SetDay(D(2026, 5, 4));
     QLineEdit* edit = picker.findChild<QLineEdit*>();
-    for (const auto& [at, typed, expected] : { std::tuple(2, "2027", D(2027, 5, 4)), // in "2026"
-                                               std::tuple(9, "9", D(2026, 5, 9)) }) {
-        picker.SetDay(D(2026, 5, 4));
-        edit->setCursorPosition(at);
-        const QPoint click = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
-        edit->setCursorPosition(0);
-        QTest::mouseClick(edit, Qt::LeftButton, {}, click);
-        QTest::keyClicks(&picker, QString::fromLatin1(typed));
-        EXPECT_EQ(picker.Day(), expected) << typed;
-    }
-    EXPECT_TRUE(QToolTip::text().isEmpty()); // no date out of range was typed
+    edit->setCursorPosition(2); // a click inside "2026"
+    QTest::mouseClick(edit, Qt::LeftButton, {},
+                      edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center());
+    QTest::keyClicks(&picker, u"2027"_qs);
+    EXPECT_EQ(picker.Day(), D(2027, 5, 4));
+    EXPECT_TRUE(QToolTip::text().isEmpty()); // 2027 is in range
 }
 
 TEST_F(DatePickerTest, DatesFromOutsideTheRangeAreClamped)

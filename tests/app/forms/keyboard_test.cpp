@@ -6,11 +6,10 @@
 #include "app/forms/setupform.h"
 
 #include <QApplication>
-#include <QPushButton>
+#include <QCheckBox>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
-#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -33,32 +32,13 @@ QWidget* ControlOf(QWidget* w, const QWidget* dialog)
     return found;
 }
 
-QRect InDialog(const QWidget* w, const QWidget* dialog)
-{
-    return QRect(w->mapTo(dialog, QPoint()), w->size());
-}
-
-bool SameRow(const QRect& a, const QRect& b)
-{
-    return a.bottom() >= b.top() && a.top() <= b.bottom();
-}
-
 // a lies before b: above it in its column, left of it in its row, or both.
 bool Before(QWidget* a, QWidget* b, const QWidget* dialog)
 {
-    const QRect ra = InDialog(a, dialog), rb = InDialog(b, dialog);
+    const QRect ra(a->mapTo(dialog, QPoint()), a->size()),
+        rb(b->mapTo(dialog, QPoint()), b->size());
     return (ra.bottom() < rb.top() && rb.right() >= ra.left()) ||
-        (ra.right() < rb.left() && SameRow(ra, rb));
-}
-
-// A button of the dialog's closing row: the row of its default button.
-bool Closing(QWidget* w, const QWidget* dialog)
-{
-    const auto buttons = dialog->findChildren<QPushButton*>();
-    const auto ok = std::ranges::find_if(buttons, &QPushButton::isDefault);
-    return ok != buttons.end() &&
-        (qobject_cast<QPushButton*>(w) || qobject_cast<QToolButton*>(w)) &&
-        SameRow(InDialog(w, dialog), InDialog(*ok, dialog));
+        (ra.right() < rb.left() && ra.bottom() >= rb.top() && ra.top() <= rb.bottom());
 }
 
 TEST(Keyboard, TabReachesEveryControlOnceInOrder)
@@ -89,10 +69,9 @@ TEST(Keyboard, TabReachesEveryControlOnceInOrder)
             std::vector<QWidget*> stops { *std::ranges::min_element(controls, {}, [&](QWidget* w) {
                 return std::pair(w->mapTo(dialog, QPoint()).y(), w->mapTo(dialog, QPoint()).x());
             }) };
-            // Bounded: a control that keeps the focus on Tab ends the walk.
             stops[0]->setFocus(Qt::TabFocusReason);
-            for (std::size_t tabs = 0;
-                 tabs < 3 * controls.size() && (stops.size() == 1 || stops.back() != stops[0]);
+            for (std::size_t tabs = 0; tabs < 3 * controls.size() && // a control may keep the focus
+                 (stops.size() == 1 || stops.back() != stops[0]);
                  ++tabs) {
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
                 if (QWidget* at = ControlOf(QApplication::focusWidget(), dialog);
@@ -102,14 +81,17 @@ TEST(Keyboard, TabReachesEveryControlOnceInOrder)
             ASSERT_EQ(stops.back(), stops[0])
                 << "Tab stays in " << qPrintable(QApplication::focusWidget()->objectName());
             stops.pop_back();
+            // The closing buttons (OK, Cancel, 了解！ with its neighbour) come last.
+            const auto closing = [&](QWidget* w) {
+                return qobject_cast<QAbstractButton*>(w) && !qobject_cast<QCheckBox*>(w) &&
+                    w->mapTo(dialog, QPoint(0, w->height())).y() > dialog->height() - 40;
+            };
+            EXPECT_TRUE(std::all_of(std::ranges::find_if(stops, closing), stops.end(), closing));
             ASSERT_EQ(std::count(stops.begin(), stops.end(), nullptr), 0) << "a stop is no control";
             for (std::size_t i = 0; i < stops.size(); ++i)
                 for (std::size_t j = 0; j < i; ++j)
                     EXPECT_FALSE(Before(stops[i], stops[j], dialog)) << qPrintable(
                         stops[i]->objectName() + u" after "_qs + stops[j]->objectName());
-            // The closing buttons end the walk.
-            const auto closing = [&](QWidget* w) { return Closing(w, dialog); };
-            EXPECT_TRUE(std::all_of(std::ranges::find_if(stops, closing), stops.end(), closing));
             for (QWidget* control : controls)
                 EXPECT_EQ(std::count(stops.begin(), stops.end(), control), 1)
                     << control->objectName().toStdString();

@@ -12,7 +12,6 @@
 #include "view/wscheduler.h"
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -129,7 +128,7 @@ TEST_F(PhoneBookTest, LoadsEditsAndWritesBackByteForByte)
     window->AddPhone->trigger();
     EXPECT_TRUE(window->PhoneChanged);
     // Beside a list window at the screen's right edge, it stays on the screen.
-    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect screen = window->screen()->availableGeometry();
     host.move(screen.right() - 100, screen.top());
     QRect shown;
     driver.Then<TPhoneForm>([&](TPhoneForm* f) {
@@ -137,7 +136,7 @@ TEST_F(PhoneBookTest, LoadsEditsAndWritesBackByteForByte)
         f->reject();
     });
     window->AddPhone->trigger();
-    EXPECT_TRUE(screen.contains(shown)) << shown.x() << "," << shown.y();
+    EXPECT_TRUE(screen.contains(shown));
     EXPECT_EQ(Row(4), (QStringList { u"新 人"_qs, u"090"_qs, "", u"say \"hi\""_qs }));
 
     // Editing (Insert, double click) shows the fields present; fields past

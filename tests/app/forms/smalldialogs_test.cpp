@@ -64,6 +64,7 @@ TEST(UserListForm, AddsTrimmedLowerCaseAddressesOnceAndDeletesTheClickedOne)
     EXPECT_EQ(form.windowTitle(), u"信頼する差出人登録"_qs);
     form.SetListText("a@example.jp,\"b c@example.jp\"");
     form.show();
+    EXPECT_EQ(form.minimumSize(), form.maximumSize()); // a fixed dialog frame
     auto* list = Child<QListWidget>(&form, "UserList");
     auto* name = Child<QLineEdit>(&form, "UserName");
     auto* add = Child<QPushButton>(&form, "AddBtn");
