@@ -59,11 +59,6 @@ std::string SjisToIso2022Jp(std::string_view text)
     return Convert(text, "CP932", "ISO-2022-JP", true);
 }
 
-std::string ToSjis(std::string_view text, const std::string& charset)
-{
-    return Convert(text, charset.c_str(), "CP932", true);
-}
-
 QString FromSjis(std::string_view text)
 {
     const std::string utf8 = Convert(text, "CP932", "UTF-8", false);
@@ -79,43 +74,9 @@ std::string ToSjis(const QString& text)
 
 std::string DecodeHeader(std::string_view value)
 {
-    std::string out;
-    std::size_t pos = 0;
-    bool lastWasWord = false;
-    while (pos < value.size()) {
-        const std::size_t start = value.find("=?", pos);
-        if (start == std::string_view::npos) {
-            out.append(value.substr(pos));
-            break;
-        }
-        const std::size_t q1 = value.find('?', start + 2);
-        const std::size_t q2 = q1 == std::string_view::npos ? q1 : value.find('?', q1 + 1);
-        const std::size_t end = q2 == std::string_view::npos ? q2 : value.find("?=", q2 + 1);
-        if (end == std::string_view::npos || q2 != q1 + 2) {
-            out.append(value.substr(pos));
-            break;
-        }
-        const std::string_view between = value.substr(pos, start - pos);
-        // Blanks between two encoded words vanish.
-        if (!(lastWasWord && between.find_first_not_of(" \t\r\n") == std::string_view::npos))
-            out.append(between);
-        const std::string charset(value.substr(start + 2, q1 - start - 2));
-        const char encoding = value[q1 + 1];
-        const std::string_view payload = value.substr(q2 + 1, end - q2 - 1);
-        QByteArray bytes;
-        if (encoding == 'B' || encoding == 'b') {
-            bytes = QByteArray::fromBase64(QByteArray(payload.data(), payload.size()));
-        } else {
-            QByteArray q(payload.data(), payload.size());
-            q.replace('_', ' ');
-            bytes = QByteArray::fromPercentEncoding(q, '=');
-        }
-        out += ToSjis(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                      charset);
-        pos = end + 2;
-        lastWasWord = true;
-    }
-    return out;
+    // A mail client shows a header as the parser reads it: raw UTF-8 fields,
+    // adjacent encoded words joined.
+    return DecodeMimeHeader(HeaderFromUtf8(value));
 }
 
 } // namespace hostconv

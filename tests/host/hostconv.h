@@ -15,13 +15,11 @@ namespace hostconv {
 std::string Iso2022JpToSjis(std::string_view text);
 // Shift_JIS to ISO-2022-JP.
 std::string SjisToIso2022Jp(std::string_view text);
-// Any charset iconv knows to Shift_JIS; the bytes unchanged for an unknown one.
-std::string ToSjis(std::string_view text, const std::string& charset);
 
 QString FromSjis(std::string_view text);
 std::string ToSjis(const QString& text);
 
-// A header value with its encoded words (=?charset?B|Q?...?=) decoded, in
+// A header value as the mail parser reads it (raw UTF-8, encoded words), in
 // Shift_JIS.
 std::string DecodeHeader(std::string_view value);
 
