@@ -47,8 +47,8 @@ days::Day NewStart(const TSchedList& store, const TEventData& item, days::Day da
 
 bool Kept(const TSchedList& store, const TEventData& item, const TRemoveChoice& choice)
 {
-    const bool secret = (item.KindBits & 1) != 0;
-    if (secret && (store.KindMask & 1) == 0)
+    const bool secret = IsSecret(item);
+    if (secret && !store.ShowsSecret())
         return true;
     return (choice.RepSched && item.Repeat != 0) || (choice.Secret && secret) ||
         (choice.PriSched && item.Priority != 0) || (choice.UnKnown && item.KindBits > 3) ||

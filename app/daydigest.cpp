@@ -36,7 +36,7 @@ std::string DigestText(TSchedList& store, days::Day today, const TDigestOptions&
     for (days::Day day = today; day <= today + options.DayCount; ++day) {
         std::vector<const TEventData*> items;
         for (const TEventData* item : store.ItemsOn(day))
-            if ((item->KindBits & 1) == 0)
+            if (!IsSecret(*item))
                 items.push_back(item);
         if (items.empty() && options.SkipEmptyDays)
             continue;

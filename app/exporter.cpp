@@ -183,7 +183,7 @@ std::string TemplateValue(int key, days::Day day, const TEventData& item,
         out = item.HasTime ? "0" : "1";
         break;
     case kSecret:
-        out = item.KindBits & 1 ? "1" : "0";
+        out = IsSecret(item) ? "1" : "0";
         break;
     case kPri:
         AppendNumber(out, item.Priority, 1);
@@ -268,7 +268,7 @@ bool Repeats(const TEventData& item)
 bool LeftOut(const LeaveOut& leaveOut, const TEventData& item)
 {
     return item.NoExport || (leaveOut.exported && item.Exported) ||
-        (leaveOut.repeating && Repeats(item)) || (leaveOut.secret && (item.KindBits & 1)) ||
+        (leaveOut.repeating && Repeats(item)) || (leaveOut.secret && IsSecret(item)) ||
         (leaveOut.cancelled && item.Cancelled);
 }
 

@@ -271,7 +271,7 @@ days::Moment AlarmMoment(const TEventData& item, days::Day day)
 
 bool IsOpenDeadline(const TEventData& item)
 {
-    return item.Priority == 4 && !item.Done;
+    return IsDeadline(item) && !item.Done;
 }
 
 int AlarmState(const TEventData* item, days::Day day)

@@ -68,6 +68,21 @@ struct TEventData
 };
 using PEventData = TEventData*;
 
+// The priority of a deadline: a to-do item, listed on the to-do page, whose
+// alarm rings until it is done.
+constexpr std::int32_t kPriorityDeadline = 4;
+// The bit of KindBits that marks a secret item (bit 0 of the store's category
+// filter also stands for secret items).
+constexpr std::int32_t kKindSecret = 1;
+inline bool IsDeadline(const TEventData& item)
+{
+    return item.Priority == kPriorityDeadline;
+}
+inline bool IsSecret(const TEventData& item)
+{
+    return (item.KindBits & kKindSecret) != 0;
+}
+
 // True when the calendar can show the item: its date is one of the days it
 // shows (days::IsShown). Whatever makes or moves an item keeps to them; a
 // file may hold others, which are kept as they are.

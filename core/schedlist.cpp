@@ -207,7 +207,7 @@ bool TSchedList::IsVisible(const TEventData& item) const
         return false;
     if (PriorityFilter >= 1 && item.Priority < PriorityFilter)
         return false;
-    if (DoneHide && item.Done && item.Priority == 4)
+    if (DoneHide && item.Done && IsDeadline(item))
         return false;
     return true;
 }

@@ -43,6 +43,7 @@ public:
     bool Modified = false;
     // Bit 0 secret, bit 1 personal, bit 2 company items; set by SetKindMask.
     std::int32_t KindMask = 0;
+    bool ShowsSecret() const { return (KindMask & kKindSecret) != 0; }
     // -1 all; 0 only items without priority; n >= 1 items with Priority >= n.
     std::int32_t PriorityFilter = -1;
     bool DoneHide = false;

@@ -167,7 +167,7 @@ void Append(std::string& out, const TEventData& e, LineForm form)
     out.push_back('"');
     out.push_back(',');
     int p = 0;
-    if (e.Priority == 4)
+    if (IsDeadline(e))
         p = 8;
     else if (e.Priority >= 0 && e.Priority <= 3)
         p = e.Priority * 16;
@@ -275,7 +275,7 @@ std::optional<Fault> Parse(std::string_view text, TEventData& e)
         return Fault::Flags;
     const auto bits = static_cast<std::uint32_t>(flags);
     e.KindBits = static_cast<std::int32_t>(bits & 7);
-    e.Priority = (bits & 8) ? 4 : static_cast<std::int32_t>((bits >> 4) & 3);
+    e.Priority = (bits & 8) ? kPriorityDeadline : static_cast<std::int32_t>((bits >> 4) & 3);
     e.Cancelled = bits & 64;
     e.NoExport = bits & 128;
     e.Exported = bits & 256;

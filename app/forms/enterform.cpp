@@ -70,7 +70,6 @@ int IndexOf(MonthRule rule)
     return static_cast<int>(rule);
 }
 
-constexpr int kPriorityDeadline = 4;
 constexpr int kHistoryLength = 20;
 constexpr int kMaxRange = 1755;
 constexpr int kTimeUnit = 15;
@@ -575,7 +574,7 @@ void TEnterForm::FillControls()
     NoExport->setChecked(c.NoExport);
     TodoCheck->setEnabled(c.Priority == kPriorityDeadline);
     TodoCheck->setChecked(TodoCheck->isEnabled() && c.Done);
-    Secret->setChecked(c.KindBits & 1);
+    Secret->setChecked(IsSecret(c));
 
     AlermType->setCurrentIndex(c.AlarmUnit >= 0 && c.AlarmUnit < AlermType->count() ? c.AlarmUnit
                                                                                     : -1);

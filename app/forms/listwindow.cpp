@@ -486,7 +486,7 @@ void TListWindow::SetListRow(QTreeWidgetItem* row, const TEventData& item, bool 
     } else {
         texts[0] = DateText(item.Date);
         texts[1] = item.HasTime ? qtext::ToQ(MinutesToStr(item.StartTime)) : u"－"_qs;
-        if (item.Priority == 4)
+        if (IsDeadline(item))
             texts[2] = item.Done ? u"○"_qs : u"未"_qs;
         else if (item.Priority != 0)
             texts[2] = PriorityText(item.Priority);
@@ -601,7 +601,7 @@ void TListWindow::DropHiddenRows()
     if (!calendar)
         return;
     const TSchedList& store = calendar->Store();
-    const bool secretShown = (store.KindMask & 1) != 0;
+    const bool secretShown = store.ShowsSecret();
     const PEventData shown = ShownItem();
     bool shownGone = false;
     for (QTreeWidget* list : { FindList, TodoList }) {
@@ -610,7 +610,7 @@ void TListWindow::DropHiddenRows()
             QTreeWidgetItem* row = list->topLevelItem(i);
             const PEventData item = store.FindById(row->data(0, kIdRole).toULongLong());
             const bool hidden = !item ||
-                (list == FindList ? !store.IsVisible(*item) : (item->KindBits & 1) && !secretShown);
+                (list == FindList ? !store.IsVisible(*item) : IsSecret(*item) && !secretShown);
             if (!hidden)
                 continue;
             shownGone = shownGone || item == shown;
@@ -695,7 +695,7 @@ void TListWindow::ShowDetails(PEventData item, bool shown)
     QString kind = kindIndex == 0 ? u"個人"_qs : kindIndex == 1 ? u"会社"_qs : u"不明"_qs;
     if (e.KindBits < 0)
         kind = u"不明"_qs;
-    if (e.KindBits & 1)
+    if (IsSecret(e))
         kind += u"*"_qs;
     std::string name;
     TColor fore = 0;
@@ -949,10 +949,10 @@ void TListWindow::TodoKindClick()
         const TSchedList& store = calendar->Store();
         // The filters of the calendar do not hide deadlines here, but secret
         // items stay hidden until secret display is on.
-        const bool secretShown = (store.KindMask & 1) != 0;
+        const bool secretShown = store.ShowsSecret();
         const int kind = TodoKind->ItemIndex();
         for (PEventData item : store.All()) {
-            if (item->Priority != 4 || ((item->KindBits & 1) && !secretShown))
+            if (!IsDeadline(*item) || (IsSecret(*item) && !secretShown))
                 continue;
             if ((kind == 0 && !item->Done) || (kind == 1 && item->Done) || kind == 2) {
                 auto* row = new QTreeWidgetItem;

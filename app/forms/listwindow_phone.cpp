@@ -218,7 +218,7 @@ void TListWindow::PhonePopupPopup()
     }
     MakeMail->setEnabled(mail);
     PEventData item = mail ? SelectedItem(SchedList) : nullptr;
-    const bool send = item && (item->KindBits & 1) == 0;
+    const bool send = item && !IsSecret(*item);
     SendSched->setEnabled(send);
     AddPhone->setEnabled(true);
 }

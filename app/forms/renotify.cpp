@@ -49,7 +49,7 @@ TReNotify ReNotifyMoment(const TEventData& item, days::Moment now, const TInitPa
     TReNotify out;
     out.At = r;
     out.Visible = r > now;
-    out.Enabled = item.Priority < 4 || item.Done;
+    out.Enabled = !IsOpenDeadline(item);
     out.Checked = out.Enabled ? (settings.RepCheck && out.Visible) : true;
     return out;
 }

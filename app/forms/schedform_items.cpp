@@ -170,7 +170,7 @@ void TSchedForm::CopyActionExecute(QAction* sender)
     copyBuffer_ = *item;
     PasteAction->setEnabled(CanPaste());
     // Secret items stay inside the program.
-    if ((item->KindBits & 1) == 0)
+    if (!IsSecret(*item))
         clipboard::SetText(qtext::ToQ(CopyText(Calendar->Store(), *item)));
 }
 
@@ -220,7 +220,7 @@ void TSchedForm::ItemMenuDeleteClick(QAction* sender)
 void TSchedForm::ItemMenuSendClick(QAction* sender)
 {
     PEventData item = MenuItem(sender);
-    if (item && (item->KindBits & 1) == 0)
+    if (item && !IsSecret(*item))
         BuildVariant().SendScheduleMail(std::string(), *item, this);
 }
 
@@ -278,7 +278,7 @@ void TSchedForm::FillDayMenu(std::size_t index)
     const DayMenu& kind = kDayMenus[index];
     QMenu* menu = this->*kind.menu;
     for (PEventData item : DayMenuItems()) {
-        if (!kind.secretItems && (item->KindBits & 1) != 0)
+        if (!kind.secretItems && IsSecret(*item))
             continue;
         QString caption = qtext::ToQ(DayMenuCaption(*item, dayMenuDate_));
         caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
@@ -291,8 +291,8 @@ void TSchedForm::OptPopupPopup()
     const std::vector<PEventData> items = DayMenuItems();
     for (QMenu* menu : { NEvent, NDelete, NCopy })
         menu->menuAction()->setEnabled(!items.empty());
-    SendTo->menuAction()->setEnabled(std::any_of(
-        items.begin(), items.end(), [](PEventData item) { return (item->KindBits & 1) == 0; }));
+    SendTo->menuAction()->setEnabled(
+        std::any_of(items.begin(), items.end(), [](PEventData item) { return !IsSecret(*item); }));
     PasteAction->setEnabled(CanPaste());
     QuickLink->menuAction()->setEnabled(!items.empty() && !BuildVariant().CurrentMailID().empty());
 }
@@ -303,14 +303,14 @@ void TSchedForm::OptPopupPopup()
 void TSchedForm::EditPopupPopup()
 {
     PEventData item = CurrentItem();
-    N_Check->setEnabled(item && item->Priority == 4);
+    N_Check->setEnabled(item && IsDeadline(*item));
     N_Check->setChecked(item && item->Done);
 }
 
 void TSchedForm::N_CheckClick()
 {
     PEventData item = CurrentItem();
-    if (!item || item->Priority != 4)
+    if (!item || !IsDeadline(*item))
         return;
     item->Done = !item->Done;
     Calendar->SetModified(true);

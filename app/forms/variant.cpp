@@ -71,7 +71,7 @@ void TBuildVariant::SendScheduleMail(const std::string& address, const TEventDat
 
 bool MaySendByMail(const TEventData& item, QWidget* parent)
 {
-    if ((item.KindBits & 1) == 0)
+    if (!IsSecret(item))
         return true;
     msgdlg::Warning(SJ("秘密の予定はメールで送れません"), parent);
     return false;
