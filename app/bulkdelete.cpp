@@ -59,36 +59,30 @@ bool Kept(const TSchedList& store, const TEventData& item, const TRemoveChoice& 
 
 int RemoveSchedules(TSchedList& store, const TRemoveChoice& choice)
 {
-    int removed = 0;
+    const auto goes = [&](const TEventData& item) {
+        if (Kept(store, item, choice))
+            return false;
+        if (choice.AllSched)
+            return true;
+        if (item.Repeat == 0)
+            return item.Date >= 0 && item.Date <= choice.RmDate;
+        return item.LimitDate >= 0 && item.LimitDate <= choice.RmDate;
+    };
+    // One pass over the store, however many go.
+    const int removed = store.RemoveWhere(goes);
+    if (choice.AllSched)
+        return removed;
     bool moved = false;
-    int index = 0;
-    while (index < store.Count()) {
-        PEventData item = store.Items(index);
-        bool remove = false;
-        if (!Kept(store, *item, choice)) {
-            if (choice.AllSched) {
-                remove = true;
-            } else if (item->Repeat == 0) {
-                remove = item->Date >= 0 && item->Date <= choice.RmDate;
-            } else {
-                remove = item->LimitDate >= 0 && item->LimitDate <= choice.RmDate;
-                if (!remove && item->Date < choice.RmDate) {
-                    // Moving the start to the cut-off day itself would move
-                    // a weekly or yearly series onto other days.
-                    const days::Day next = NewStart(store, *item, choice.RmDate);
-                    if (next >= 0 && next != item->Date) {
-                        item->Date = next;
-                        store.PrepareEvent(*item);
-                        moved = true;
-                    }
-                }
-            }
-        }
-        if (remove) {
-            store.RemoveEvent(item);
-            ++removed;
-        } else {
-            ++index;
+    for (PEventData item : store.All()) {
+        if (item->Repeat == 0 || item->Date >= choice.RmDate || Kept(store, *item, choice))
+            continue;
+        // Moving the start to the cut-off day itself would move a weekly or
+        // yearly series onto other days.
+        const days::Day next = NewStart(store, *item, choice.RmDate);
+        if (next >= 0 && next != item->Date) {
+            item->Date = next;
+            store.PrepareEvent(*item);
+            moved = true;
         }
     }
     if (moved)

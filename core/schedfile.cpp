@@ -121,7 +121,7 @@ void TSchedList::NoteDropped(int line, schedrecord::Fault reason)
         droppedSamples_.push_back({ line, reason });
 }
 
-void TSchedList::RemoveDuplicates()
+int TSchedList::RemoveDuplicates()
 {
     // Items with equal record lines have equal moments and subjects, so each
     // item is compared with the earlier items of its (moment, subject) group.
@@ -138,7 +138,6 @@ void TSchedList::RemoveDuplicates()
         return items_[x]->Subject < items_[y]->Subject;
     });
     std::vector<bool> drop(n, false);
-    bool any = false;
     for (std::size_t b = 0; b < n;) {
         std::size_t e = b + 1;
         while (e < n && keys[order[e]] == keys[order[b]] &&
@@ -148,30 +147,15 @@ void TSchedList::RemoveDuplicates()
             std::vector<std::string> kept;
             for (std::size_t k = b; k < e; ++k) {
                 std::string line = EventToLine(*items_[order[k]], 1);
-                if (std::find(kept.begin(), kept.end(), line) != kept.end()) {
+                if (std::find(kept.begin(), kept.end(), line) != kept.end())
                     drop[order[k]] = true;
-                    any = true;
-                } else {
+                else
                     kept.push_back(std::move(line));
-                }
             }
         }
         b = e;
     }
-    if (!any)
-        return;
-    patternsDirty_ = true;
-    std::vector<PEventData> remaining;
-    remaining.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        if (drop[i]) {
-            Forget(items_[i]);
-            delete items_[i];
-        } else {
-            remaining.push_back(items_[i]);
-        }
-    }
-    items_.swap(remaining);
+    return Erase(drop);
 }
 
 bool TSchedList::AddFromLine(std::string_view text)
@@ -290,7 +274,7 @@ template<typename Drop, typename Fn> void ForEachRecord(std::string_view data, D
 
 } // namespace
 
-bool TSchedList::LoadFromFile(const std::string& fileName, bool merge, std::string* error)
+bool TSchedList::LoadFromFile(const std::string& fileName, std::string* error)
 {
     std::string data;
     std::string why;
@@ -299,21 +283,26 @@ bool TSchedList::LoadFromFile(const std::string& fileName, bool merge, std::stri
         if (!exists)
             return true;
         // Never overwrite what could not be read without keeping a copy.
-        if (!merge)
-            damagedFile_ = fileName;
+        damagedFile_ = fileName;
         if (error)
             *error = why;
         return false;
     }
-    LoadFromText(data, merge);
-    if (!merge)
-        damagedFile_ = dropped_ > 0 ? fileName : std::string();
+    LoadFromText(data);
+    damagedFile_ = dropped_ > 0 ? fileName : std::string();
     return true;
 }
 
-void TSchedList::LoadFromText(std::string_view data, bool merge)
+void TSchedList::LoadFromText(std::string_view data)
 {
     LoadingScope loading(Loading);
+    ReadRecords(data);
+    SortEvents();
+    Modified = false;
+}
+
+void TSchedList::ReadRecords(std::string_view data)
+{
     dropped_ = 0;
     droppedSamples_.clear();
     items_.reserve(items_.size() + data.size() / 120);
@@ -333,17 +322,12 @@ void TSchedList::LoadFromText(std::string_view data, bool merge)
                                                                   : Outcome::Dropped,
                          *fault };
     });
-    SortEvents();
-    if (merge)
-        RemoveDuplicates();
-    else
-        Modified = false;
 }
 
 bool TSchedList::OpenFile(const std::string& fileName, std::string* error)
 {
     Clear();
-    return LoadFromFile(fileName, false, error);
+    return LoadFromFile(fileName, error);
 }
 
 bool TSchedList::SaveToFile(const std::string& fileName)
@@ -372,25 +356,52 @@ bool TSchedList::SaveToFile(const std::string& fileName)
     return true;
 }
 
-bool TSchedList::ImportCSV(const std::string& fileName, std::string* error)
+MergeResult TSchedList::Merge(const std::string& fileName, MergeSource source)
 {
     std::string data;
-    std::string why;
-    bool exists = true;
-    if (!files::ReadAll(fileName, data, &why, &exists)) {
-        if (!exists)
-            return true;
-        if (error)
-            *error = why;
-        return false;
-    }
-    ImportCSVText(data);
-    return true;
+    MergeResult result;
+    // Read whole before anything is added: a file that cannot be read adds
+    // nothing at all.
+    if (!files::ReadAll(fileName, data, &result.error))
+        return result;
+    return MergeText(data, source);
 }
 
-void TSchedList::ImportCSVText(std::string_view data)
+MergeResult TSchedList::MergeText(std::string_view data, MergeSource source)
 {
-    LoadingScope loading(Loading);
+    MergeResult result;
+    result.read = true;
+    const bool wasModified = Modified;
+    const int before = Count();
+    const std::uint64_t firstNew = nextId_;
+    const auto isNew = [firstNew](const TEventData& item) { return item.Id >= firstNew; };
+    {
+        LoadingScope loading(Loading);
+        if (source == MergeSource::Csv)
+            ReadCsvRows(data);
+        else
+            ReadRecords(data);
+        // Only items of days the calendar shows come in.
+        result.notShown =
+            RemoveWhere([&](const TEventData& item) { return isNew(item) && !IsShownItem(item); });
+        SortEvents();
+        // The sort keeps the store's order among equals, so what the store
+        // held stays and the newcomer goes.
+        RemoveDuplicates();
+    }
+    const int readIn = static_cast<int>(nextId_ - firstNew);
+    result.dropped = dropped_;
+    result.added = static_cast<int>(std::count_if(
+        items_.begin(), items_.end(), [&](const TEventData* item) { return isNew(*item); }));
+    result.duplicates = readIn - result.notShown - result.added;
+    // Items the store held twice go too.
+    const bool lostOwn = Count() - result.added < before;
+    Modified = wasModified || result.added > 0 || lostOwn;
+    return result;
+}
+
+void TSchedList::ReadCsvRows(std::string_view data)
+{
     dropped_ = 0;
     droppedSamples_.clear();
     int headerLine = 0; // the first row that is not blank
@@ -432,7 +443,4 @@ void TSchedList::ImportCSVText(std::string_view data)
         Adopt(std::move(item), false);
         return Verdict { Outcome::Read };
     });
-    SortEvents();
-    RemoveDuplicates();
-    Modified = true;
 }

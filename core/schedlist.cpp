@@ -47,22 +47,39 @@ PEventData TSchedList::FindById(std::uint64_t id) const
     return found != byId_.end() && found->first == id ? found->second : nullptr;
 }
 
-void TSchedList::Forget(const TEventData* item)
+int TSchedList::Erase(const std::vector<bool>& drop)
 {
-    std::erase(DayList, item);
-    std::erase(DueList, item);
+    // A leaving item loses its identity first (no item in the store has 0),
+    // so that each list can tell it by itself before it is freed.
+    int count = 0;
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        if (drop[i]) {
+            items_[i]->Id = 0;
+            ++count;
+        }
+    }
+    if (count == 0)
+        return 0;
+    const auto leaving = [](const TEventData* item) { return item->Id == 0; };
+    std::erase_if(DayList, leaving);
+    std::erase_if(DueList, leaving);
+    std::erase_if(byId_, [](const auto& entry) { return entry.second->Id != entry.first; });
+    std::size_t kept = 0;
+    for (PEventData item : items_) {
+        if (leaving(item))
+            delete item;
+        else
+            items_[kept++] = item;
+    }
+    items_.resize(kept);
+    patternsDirty_ = true;
+    ++revision_;
+    return count;
 }
 
 void TSchedList::Clear()
 {
-    patternsDirty_ = true;
-    ++revision_;
-    for (PEventData item : items_)
-        delete item;
-    items_.clear();
-    byId_.clear();
-    DayList.clear();
-    DueList.clear();
+    Erase(std::vector<bool>(items_.size(), true));
 }
 
 void TSchedList::SetModified(bool value)
@@ -147,14 +164,22 @@ bool TSchedList::RemoveEvent(PEventData item)
     const int index = IndexOf(item);
     if (index < 0)
         return false;
+    std::vector<bool> drop(items_.size(), false);
+    drop[static_cast<std::size_t>(index)] = true;
+    Erase(drop);
     Modified = true;
-    patternsDirty_ = true;
-    ++revision_;
-    Forget(item);
-    items_.erase(items_.begin() + index);
-    byId_.erase(std::lower_bound(byId_.begin(), byId_.end(), item->Id, IdBefore));
-    delete item;
     return true;
+}
+
+int TSchedList::RemoveWhere(const std::function<bool(const TEventData&)>& pick)
+{
+    std::vector<bool> drop(items_.size(), false);
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        drop[i] = pick(*items_[i]);
+    const int removed = Erase(drop);
+    if (removed > 0)
+        Modified = true;
+    return removed;
 }
 
 bool TSchedList::DeleteEvent(PEventData item)

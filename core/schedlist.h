@@ -23,6 +23,29 @@ struct DroppedRecord
     bool operator==(const DroppedRecord&) const = default;
 };
 
+// Where the items of a merge come from.
+enum class MergeSource {
+    Schedule, // a schedule file of this program
+    Csv, // a CSV file: subject, (unused), kind, date, start, end, category, memo
+};
+
+// What a merge did. A file that could not be read adds nothing.
+struct MergeResult
+{
+    bool read = false;
+    // Why the file could not be read (Shift_JIS, for the user).
+    std::string error;
+    // Items the store took in.
+    int added = 0;
+    // Records that could not be read (the first few are DroppedSamples()).
+    int dropped = 0;
+    // Items left out because the calendar does not show their date.
+    int notShown = 0;
+    // Items left out because the store held them already, or the file held
+    // them twice.
+    int duplicates = 0;
+};
+
 class TSchedList
 {
 public:
@@ -70,6 +93,11 @@ public:
     // Counts the changes the store has seen: items added, removed or changed
     // through SetModified or MarkModified, and Clear. A view that remembers
     // it knows whether its rows may show what is no longer so.
+    //
+    // Windows hold items by their identity across changes they do not make
+    // themselves and look them up here (FindById), never by a pointer kept
+    // from before: every removal takes the item out of the index, the day
+    // and due lists and the recurrence patterns, and counts as a change.
     std::uint64_t Revision() const { return revision_; }
     int IndexOf(const TEventData* item) const;
 
@@ -92,7 +120,13 @@ public:
     // as AddEvent settles it.
     void UpdateEvent(PEventData item, const TEventData& record);
     // Frees and removes the item; false when it is not in the store.
+    // Modified := true without an event.
     bool RemoveEvent(PEventData item);
+    // Frees and removes every item that pick chooses (asked once for each
+    // item, in store order), in one pass over the store whatever their
+    // number; Modified := true without an event when any went. The number
+    // removed.
+    int RemoveWhere(const std::function<bool(const TEventData&)>& pick);
     // RemoveEvent, then SetModified(true) when the item was found.
     bool DeleteEvent(PEventData item);
 
@@ -129,26 +163,32 @@ public:
     // read. A record that does not parse costs only itself: it is dropped and
     // counted, and reading goes on with the next record (one that ran on over
     // later lines because of a stray quote is dropped by its first line).
-    // After a plain load that dropped records, the file is copied to its
-    // backup (BackupName) before it is first written over.
-    bool LoadFromFile(const std::string& fileName, bool merge, std::string* error = nullptr);
+    // After a load that dropped records, the file is copied to its backup
+    // (BackupName) before it is first written over. Modified := false.
+    bool LoadFromFile(const std::string& fileName, std::string* error = nullptr);
     // The same from the file's contents (LoadFromFile without the file).
-    void LoadFromText(std::string_view data, bool merge);
-    // Clear, then LoadFromFile without merge.
+    void LoadFromText(std::string_view data);
+    // Clear, then LoadFromFile.
     bool OpenFile(const std::string& fileName, std::string* error = nullptr);
     // Writes the whole store atomically. On failure the message goes to the
     // user, Modified stays and the old file is untouched.
     bool SaveToFile(const std::string& fileName);
-    // Removes items whose record line equals that of an earlier item.
-    void RemoveDuplicates();
-    // Adds the rows of a CSV file (a missing file adds none; false when it
-    // cannot be read). A first row without a date in the date column is a
-    // header and is skipped; other rows that give no item are dropped and
-    // counted.
-    bool ImportCSV(const std::string& fileName, std::string* error = nullptr);
-    void ImportCSVText(std::string_view data);
+    // Removes items whose record line equals that of an earlier item; the
+    // number removed. The earlier one stays, so after a merge what the store
+    // held already stays.
+    int RemoveDuplicates();
+    // Adds the items of a schedule or CSV file: the readable records whose
+    // dates the calendar shows, each once (what the store holds already
+    // stays out, as do repeated rows). A missing file, or one that cannot be
+    // read, is an error with its reason and adds nothing. Modified becomes
+    // true when the items changed, without an event (the caller saves).
+    MergeResult Merge(const std::string& fileName, MergeSource source);
+    // The same from the file's contents. In a CSV file a first row without a
+    // date in the date column is a header and is skipped; other rows that
+    // give no item are dropped and counted.
+    MergeResult MergeText(std::string_view data, MergeSource source);
 
-    // Records dropped by the last load or import, and the first few of them.
+    // Records dropped by the last load or merge, and the first few of them.
     int DroppedRecords() const { return dropped_; }
     const std::vector<DroppedRecord>& DroppedSamples() const { return droppedSamples_; }
     static constexpr std::size_t kDroppedSamples = 5;
@@ -167,7 +207,14 @@ private:
     // Takes a settled heap record (one Parse gave, or Settle) into the store
     // as AddEvent does with its copy.
     int Adopt(std::unique_ptr<TEventData> item, bool sort);
-    void Forget(const TEventData* item);
+    // The one way out of the store: frees the items marked in drop (by store
+    // index) and takes them out of every list that names items, each list
+    // walked once; the number removed. Modified is left to the caller.
+    int Erase(const std::vector<bool>& drop);
+    // The records of a schedule file, or the rows of a CSV file, appended
+    // unsorted (dropped ones counted).
+    void ReadRecords(std::string_view data);
+    void ReadCsvRows(std::string_view data);
     void NoteDropped(int line, schedrecord::Fault reason);
     // Replaces out with the items of SelectDay.
     void CollectDay(days::Day day, std::vector<PEventData>& out);

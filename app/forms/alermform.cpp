@@ -311,14 +311,12 @@ void TAlermForm::ShowAlarm(const std::string& prevMailId, PEventData item, TSche
     keyGuard_->Stop();
     qApp->removeEventFilter(this);
 
-    // The item may have left the store while the window was open; only a
-    // record still held is changed.
-    bool held = true;
-    if (store)
-        held = id != 0 ? store->FindById(id) == item : store->Contains(item);
+    // The item may have left the store while the window was open: it is
+    // looked up again by its identity, and one no longer held is left alone.
+    PEventData held = store ? store->FindById(id) : item;
     if (ReAlerm->isChecked() && held) {
-        item->AlarmTime = reNotify_.At;
-        item->Alarmed = false;
+        held->AlarmTime = reNotify_.At;
+        held->Alarmed = false;
     }
     if (ReturnCheck->isChecked() && !prevMailId.empty())
         variant.SetCurrentMail(prevMailId);

@@ -487,7 +487,7 @@ int TEnterForm::RunModal()
 
 void TEnterForm::PrepareNewEvent(const TNewEventArgs& args)
 {
-    edited_ = nullptr;
+    editedId_ = 0;
     setWindowTitle(u"新規スケジュール"_qs);
     MakeCopy->setChecked(false);
     MakeCopy->setEnabled(false);
@@ -518,7 +518,7 @@ void TEnterForm::PrepareNewEvent(const TNewEventArgs& args)
 
 void TEnterForm::PrepareEditEvent(PEventData item)
 {
-    edited_ = item;
+    editedId_ = item->Id;
     setWindowTitle(u"スケジュールの修正"_qs);
     MakeCopy->setEnabled(true);
     copy_ = *item;
@@ -835,10 +835,11 @@ void TEnterForm::OkBtnClick()
     if (calendar_) {
         // An item that left the store while the dialog was open (the host
         // can change the store meanwhile) is stored anew, not lost.
-        if (MakeCopy->isChecked() || !edited_ || !calendar_->Store().Contains(edited_))
+        PEventData edited = calendar_->Store().FindById(editedId_);
+        if (MakeCopy->isChecked() || !edited)
             calendar_->AddEvent(copy_);
         else
-            calendar_->UpdateEvent(edited_, copy_);
+            calendar_->UpdateEvent(edited, copy_);
     }
     done(mrOk);
 }
@@ -877,7 +878,7 @@ void TEnterForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     // A new item is typed from its subject on.
-    if (!edited_)
+    if (editedId_ == 0)
         Subject->setFocus();
     AlermTimeChange();
     emit DialogShown();

@@ -83,9 +83,8 @@ public:
     // Fills the controls and runs the dialog modally.
     int ShowEvent();
 
-    // The edit copy and the stored item it edits (nullptr for a new item).
+    // The edit copy.
     const TEventData& EditCopy() const { return copy_; }
-    PEventData EditedItem() const { return edited_; }
 
     // --- The lists that carry over between uses ---
     // Fills the subject, place and category lists and the kind from the
@@ -242,7 +241,10 @@ private:
     void SetMonthOptionShown(bool shown);
 
     TEventData copy_;
-    PEventData edited_ = nullptr;
+    // The identity of the stored item being edited (0 for a new item): the
+    // item itself is looked up again at OK, as the store may have let it go
+    // while the dialog was open.
+    std::uint64_t editedId_ = 0;
     QPointer<TWScheduler> calendar_;
     // The memo selection the menu works on, and its scan.
     std::string recognizerText_;

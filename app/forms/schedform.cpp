@@ -1033,7 +1033,6 @@ bool TSchedForm::eventFilter(QObject* watched, QEvent* event)
 PEventData TSchedForm::CurrentItem() const
 {
     // The store may have dropped the item by a route that did not clear the
-    // caption; a pointer it no longer holds is never handed out.
-    auto* item = static_cast<PEventData>(TitleCaption->Data());
-    return item && Calendar->Store().Contains(item) ? item : nullptr;
+    // caption.
+    return Calendar->Store().FindById(currentId_);
 }

@@ -38,6 +38,7 @@ class TMemoForm;
 class TSchedForm;
 class TWScheduler;
 enum class BlockFault;
+enum class MergeSource;
 
 namespace clipboard {
 class TIgnore;
@@ -193,8 +194,8 @@ public:
 
     // --- Window state
     std::string SchedulePath;
-    // The item the title caption shows (kept in its data pointer); nullptr
-    // when none.
+    // The item the title caption shows, looked up in the store by its
+    // identity; nullptr when none or when it has left the store.
     PEventData CurrentItem() const;
     // The settings dialog, made at creation.
     TSetupDialog* SetupForm() const { return setupForm_.get(); }
@@ -294,9 +295,10 @@ public:
     // Adds the readable records of a schedule file or a CSV file to the
     // schedule and says how many lines could not be read.
     void AddFileBtnClick();
-    // The whole of a merge once the file is chosen: filterIndex 1 merges a
-    // schedule file, 2 imports CSV. False when nothing was added.
-    bool MergeFile(const std::string& path, int filterIndex);
+    // A merge once the file is chosen: the store merges, the window saves
+    // and words what came in and what stayed out. False when nothing was
+    // added.
+    bool MergeFile(const std::string& path, MergeSource source);
 
     // --- Item commands
     // A new item on the current date (the calendar's double click, NewAction).
@@ -436,6 +438,8 @@ private:
     QString clockText_;
     std::int64_t lastCheckedMinute_ = 0;
     TEventData copyBuffer_;
+    // The identity of the current item (0 none).
+    std::uint64_t currentId_ = 0;
     // The day of the per-day sub-menus, its items' identities, and a bit for
     // each sub-menu filled since.
     days::Day dayMenuDate_ = 0;

@@ -113,9 +113,12 @@ void TSchedForm::EditSchedule(PEventData item)
 {
     if (!item || !Calendar->Store().Contains(item) || !EnterForm || EnterForm->isVisible())
         return;
+    const std::uint64_t id = item->Id;
     EnterForm->ExceptDatePicker->SetDay(Calendar->CurrentDate());
-    if (EnterForm->EditEvent(item) == TEnterForm::mrOk && Calendar->Store().Contains(item))
-        ListWindow->UpdateItem(item, false);
+    // The dialog's event loop may let the item go meanwhile.
+    if (EnterForm->EditEvent(item) == TEnterForm::mrOk)
+        if (PEventData edited = Calendar->Store().FindById(id))
+            ListWindow->UpdateItem(edited, false);
 }
 
 void TSchedForm::EditActionExecute()
@@ -133,7 +136,7 @@ void TSchedForm::TitleCaptionDblClick()
 
 void TSchedForm::Forget(PEventData item)
 {
-    if (item && TitleCaption->Data() == item)
+    if (item && currentId_ == item->Id)
         ShowCurrentItem(nullptr, false);
 }
 
@@ -312,10 +315,12 @@ void TSchedForm::N_CheckClick()
     PEventData item = CurrentItem();
     if (!item || !IsDeadline(*item))
         return;
+    const std::uint64_t id = item->Id;
     item->Done = !item->Done;
+    // Saving may report a failure, whose event loop may let the item go.
     Calendar->SetModified(true);
-    if (Calendar->Store().Contains(item))
-        ListWindow->UpdateItem(item, false);
+    if (PEventData still = Calendar->Store().FindById(id))
+        ListWindow->UpdateItem(still, false);
 }
 
 // ---------------------------------------------------------------------------
@@ -335,10 +340,8 @@ void TSchedForm::EraseBtnClick()
     choice.DispOnly = view.DispOnly->isChecked();
     choice.AllSched = view.AllSched->isChecked();
     choice.RmDate = view.RmDay();
-    PEventData current = CurrentItem();
-    const std::uint64_t currentId = current ? current->Id : 0;
     RemoveSchedules(Calendar->Store(), choice);
-    if (current && !Calendar->Store().FindById(currentId))
+    if (!CurrentItem())
         ShowCurrentItem(nullptr, false);
     // One notice for the whole visit: the file is written once.
     Calendar->SetModified(true);
@@ -352,14 +355,14 @@ void TSchedForm::ShowCurrentItem(PEventData item, bool show)
     if (show && item && Calendar->Store().Contains(item)) {
         TitleCaption->SetCaption((item->Repeat != 0 ? u"◎ "_qs : u"◆ "_qs) +
                                  qtext::ToQ(item->Subject));
-        TitleCaption->SetData(item);
+        currentId_ = item->Id;
         TitleCaption->setToolTip(u"ダブルクリックで編集できます"_qs);
         TitleCaption->SetBevelInner(bvLowered);
         MemoForm->setWindowTitle(qtext::ToQ(item->Subject));
         MemoForm->Memo1->setPlainText(qtext::ToQText(item->Memo));
     } else {
         TitleCaption->SetCaption(QString());
-        TitleCaption->SetData(nullptr);
+        currentId_ = 0;
         TitleCaption->setToolTip(QString());
         TitleCaption->SetBevelInner(bvNone);
         MemoForm->setWindowTitle(QString());

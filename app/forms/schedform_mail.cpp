@@ -51,9 +51,10 @@ void TSchedForm::QuickLinkClick(QAction* sender)
     item->MailFolder.clear();
     textguard::CleanTextFields(*item);
     item->UpdateDate = days::Today();
+    const std::uint64_t id = item->Id;
     Calendar->SetModified(true);
-    if (Calendar->Store().Contains(item))
-        ListWindow->UpdateItem(item, false);
+    if (PEventData still = Calendar->Store().FindById(id))
+        ListWindow->UpdateItem(still, false);
 }
 
 void TSchedForm::NewFromMail(const std::string& text, bool useText)

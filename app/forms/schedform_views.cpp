@@ -56,8 +56,8 @@ private:
     TSchedForm* form_;
 };
 
-constexpr int kMergeSchedule = 1;
-constexpr int kImportCsv = 2;
+// The merge dialog's second filter: CSV files.
+constexpr int kCsvFilter = 2;
 
 } // namespace
 
@@ -309,7 +309,7 @@ void TSchedForm::NSecretClick()
 void TSchedForm::ForgetHiddenItems()
 {
     const PEventData current = CurrentItem();
-    if (current && (!Calendar->Store().Contains(current) || !Calendar->Store().IsVisible(*current)))
+    if (!current || !Calendar->Store().IsVisible(*current))
         ShowCurrentItem(nullptr, false);
     ListWindow->DropHiddenRows();
 }
@@ -382,67 +382,39 @@ void TSchedForm::AddFileBtnClick()
     const std::optional<msgdlg::FileChoice> choice = msgdlg::OpenFile(options, this);
     if (!choice)
         return;
-    MergeFile(choice->path(), choice->filterIndex == kImportCsv ? kImportCsv : kMergeSchedule);
+    MergeFile(choice->path(),
+              choice->filterIndex == kCsvFilter ? MergeSource::Csv : MergeSource::Schedule);
 }
 
-bool TSchedForm::MergeFile(const std::string& path, int filterIndex)
+bool TSchedForm::MergeFile(const std::string& path, MergeSource source)
 {
     TSchedList& store = Calendar->Store();
-    // Everything is read into a store of its own first, so that a file that
-    // cannot be read adds nothing at all.
-    TSchedList scratch;
-    scratch.IsHoliday = [this](days::Day day) { return Calendar->IsDayOff(day); };
-    std::string error;
-    bool read = false;
+    MergeResult result;
     {
         gui::WaitCursor wait;
-        read = filterIndex == kImportCsv ? scratch.ImportCSV(path, &error)
-                                         : scratch.LoadFromFile(path, false, &error);
+        result = store.Merge(path, source);
     }
-    if (!read) {
-        msgdlg::Error(SJ("ファイルを読み込めません。") + "\r\n" + path + "\r\n" + error, this);
+    if (!result.read) {
+        msgdlg::Error(SJ("ファイルを読み込めません。") + "\r\n" + result.error, this);
         return false;
     }
-    // The readable records of days the calendar shows come in; what stayed
-    // out is said after the schedule is saved.
-    const auto notShown = std::count_if(scratch.All().begin(), scratch.All().end(),
-                                        [](const TEventData* item) { return !IsShownItem(*item); });
-    const auto reportLeftOut = [&] {
-        std::string text;
-        if (scratch.DroppedRecords() > 0)
-            text += (filterIndex == kImportCsv ? SJ("CSVファイル") : SJ("予定表")) +
-                SJ("として読めない行が") + std::to_string(scratch.DroppedRecords()) +
-                SJ("件あったため、その行は追加しませんでした。") + "\r\n" + path + "\r\n";
-        if (notShown > 0)
-            text += std::to_string(notShown) +
-                SJ("件の予定は日付が範囲外のため、追加しませんでした。") + "\r\n" +
-                strconst::ShownDatesOnly();
-        if (!text.empty())
-            msgdlg::Warning(text, this);
-    };
-    if (scratch.Count() == notShown) {
-        reportLeftOut();
-        return false;
+    if (result.added > 0 || store.Modified) {
+        // Duplicates the merge removed may have been shown.
+        ForgetHiddenItems();
+        Calendar->ScheduleChanged();
+        Calendar->UpdateLayout();
     }
-    {
-        gui::WaitCursor wait;
-        struct LoadingScope
-        {
-            bool& flag;
-            ~LoadingScope() { flag = false; }
-        } loading { store.Loading };
-        store.Loading = true;
-        for (const TEventData* item : scratch.All())
-            if (IsShownItem(*item))
-                store.AddEvent(*item, false);
-        store.SortEvents();
-        // Items already in the schedule come in only once.
-        store.RemoveDuplicates();
-    }
-    // The duplicates just removed may have been shown.
-    ForgetHiddenItems();
-    Calendar->ScheduleChanged();
-    Calendar->UpdateLayout();
-    reportLeftOut();
-    return true;
+    // What stayed out is said after the schedule is saved.
+    std::string text;
+    if (result.dropped > 0)
+        text += (source == MergeSource::Csv ? SJ("CSVファイル") : SJ("予定表")) +
+            SJ("として読めない行が") + std::to_string(result.dropped) +
+            SJ("件あったため、その行は追加しませんでした。") + "\r\n" + path + "\r\n";
+    if (result.notShown > 0)
+        text += std::to_string(result.notShown) +
+            SJ("件の予定は日付が範囲外のため、追加しませんでした。") + "\r\n" +
+            strconst::ShownDatesOnly();
+    if (!text.empty())
+        msgdlg::Warning(text, this);
+    return result.added > 0;
 }

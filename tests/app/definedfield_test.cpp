@@ -171,7 +171,7 @@ TEST(DefinedFieldBlock, MutatedBlocksNeverBreakTheRecord)
         ASSERT_TRUE(store.AddFromLine(read.Record)) << read.Record;
         const std::string line = store.EventToLine(*store.Items(0), 1);
         TSchedList again;
-        again.LoadFromText(line + "\r\n", false);
+        again.LoadFromText(line + "\r\n");
         ASSERT_EQ(again.Count(), 1) << line;
         ASSERT_EQ(again.EventToLine(*again.Items(0), 1), line);
     }

@@ -74,7 +74,7 @@ TEST(RoundTrip, EveryWayInSavesLoadsAndSavesTheSame)
                      { e.Subject, std::string(), std::to_string(e.KindBits), days::Format(e.Date),
                        TimeText(e.StartTime), TimeText(e.EndTime), e.DataType, e.Memo })
                     row += "\"" + sjis::ReplaceAll(column, "\"", "\"\"") + "\",";
-                store.ImportCSVText(row);
+                store.MergeText(row, MergeSource::Csv);
             } else if (rng() % 2) {
                 // What one Kalvero copies or sends, another takes in whole.
                 TSchedList from;
@@ -92,7 +92,7 @@ TEST(RoundTrip, EveryWayInSavesLoadsAndSavesTheSame)
         store.SortEvents();
         const std::string file = saved(store);
         TSchedList back;
-        back.LoadFromText(file, false);
+        back.LoadFromText(file);
         ASSERT_EQ(back.Count(), store.Count()) << testing::PrintToString(file);
         ASSERT_EQ(saved(back), file);
         for (int i = 0; i < store.Count(); ++i)

@@ -146,7 +146,7 @@ TEST(HostileInput, MutatedScheduleFiles)
     const Corpus corpus = ScheduleCorpus();
     {
         TSchedList s;
-        s.LoadFromText(corpus.text, false);
+        s.LoadFromText(corpus.text);
         ASSERT_EQ(s.Count(), 8);
         ASSERT_EQ(s.DroppedRecords(), 0);
     }
@@ -157,7 +157,7 @@ TEST(HostileInput, MutatedScheduleFiles)
         const std::size_t damage = Mutate(text, rng);
         TSchedList s;
         s.IsHoliday = isHoliday;
-        s.LoadFromText(text, false);
+        s.LoadFromText(text);
         ASSERT_FALSE(s.Loading);
         const std::multiset<std::string> loaded = LinesOf(s);
         for (std::size_t i = 0; i < corpus.lines.size() && corpus.ends[i] <= damage; ++i)
@@ -173,7 +173,7 @@ TEST(HostileInput, MutatedScheduleFiles)
         for (const TEventData* e : s.All())
             again += s.EventToLine(*e, 1) + "\r\n";
         TSchedList t;
-        t.LoadFromText(again, false);
+        t.LoadFromText(again);
         ASSERT_EQ(t.DroppedRecords(), 0) << "round " << round;
         ASSERT_EQ(LinesOf(t), loaded) << "round " << round;
     }
@@ -185,7 +185,7 @@ TEST(HostileInput, MutatedCsvRows)
     const Corpus corpus = CsvCorpus();
     {
         TSchedList s;
-        s.ImportCSVText(corpus.text);
+        s.MergeText(corpus.text, MergeSource::Csv);
         ASSERT_EQ(s.Count(), 6);
     }
     std::mt19937 rng(7654321);
@@ -193,7 +193,7 @@ TEST(HostileInput, MutatedCsvRows)
         std::string text = corpus.text;
         const std::size_t damage = Mutate(text, rng);
         TSchedList s;
-        s.ImportCSVText(text);
+        s.MergeText(text, MergeSource::Csv);
         ASSERT_FALSE(s.Loading);
         std::multiset<std::string> subjects;
         for (const TEventData* e : s.All()) {
@@ -237,7 +237,7 @@ TEST(HostileInput, MutatedExchangeRecords)
         ASSERT_EQ(s.Count(), 1) << record;
         const std::string line = s.EventToLine(*s.Items(0), 1);
         TSchedList back;
-        back.LoadFromText(line + "\r\n", false);
+        back.LoadFromText(line + "\r\n");
         ASSERT_EQ(back.DroppedRecords(), 0) << record;
         ASSERT_EQ(back.Count(), 1) << record;
         ASSERT_EQ(back.EventToLine(*back.Items(0), 1), line) << record;

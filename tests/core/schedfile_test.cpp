@@ -13,6 +13,7 @@
 #include <optional>
 #include <random>
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -119,7 +120,7 @@ TEST(ScheduleFile, RecordsReadAndWriteByteForByte)
     for (std::size_t p; (p = lf.find("\r\n")) != std::string::npos;)
         lf.replace(p, 2, "\n");
     TSchedList t;
-    t.LoadFromFile(dir.Write("lf.sch", lf), false);
+    t.LoadFromFile(dir.Write("lf.sch", lf));
     ASSERT_TRUE(t.SaveToFile(out));
     EXPECT_EQ(ReadFile(out), text);
 }
@@ -143,7 +144,7 @@ TEST(ScheduleFile, WriterKeepsEveryRecordWhole)
                   SJ("分前") + ",\"" + SJ("末尾") + "?\"");
     // Read back: the quote becomes "'", and the next record is intact.
     const std::string next = SampleRecords()[0];
-    s.LoadFromText(line + "\r\n" + next + "\r\n", false);
+    s.LoadFromText(line + "\r\n" + next + "\r\n");
     ASSERT_EQ(s.Count(), 2);
     EXPECT_EQ(s.DroppedRecords(), 0);
     EXPECT_EQ(s.Items(1)->Subject, "say 'hi'");
@@ -287,7 +288,7 @@ TEST(ScheduleFile, ADamagedRecordCostsOnlyItself)
     text.resize(text.size() - 2);
 
     TSchedList s;
-    s.LoadFromText(text, false);
+    s.LoadFromText(text);
     std::multiset<std::string> loaded;
     for (const TEventData* e : s.All())
         loaded.insert(s.EventToLine(*e, 1));
@@ -325,7 +326,7 @@ TEST(ScheduleFile, AMemoLineThatLooksLikeARecordKeepsTheMemoWhole)
         item.Repeat = rp::Repeating | rp::Weekly | rp::UseWeekdays | rp::WeekdayBit(2);
         item.ExceptDates = "2025/12/09";
         TSchedList s;
-        s.LoadFromText(s.EventToLine(item, 1) + "\r\n" + next + "\r\n", false);
+        s.LoadFromText(s.EventToLine(item, 1) + "\r\n" + next + "\r\n");
         EXPECT_EQ(s.DroppedRecords(), 0) << memo;
         ASSERT_EQ(s.Count(), 2) << memo;
         EXPECT_EQ(s.Items(1)->Memo, memo);
@@ -342,7 +343,7 @@ TEST(ScheduleFile, FailedSaveReportsAndKeepsModified)
     report::ScopedSink sink(
         [&](report::Kind, const std::string& text) { messages.push_back(text); });
     TSchedList s;
-    s.LoadFromText(Join(SampleRecords()), false);
+    s.LoadFromText(Join(SampleRecords()));
     s.SetModified(true);
     // A folder in the file's place, and a missing folder.
     std::filesystem::create_directory(dir.path + "taken.sch");
@@ -372,9 +373,26 @@ TEST(ScheduleFile, MergeAndDuplicates)
     const std::string file = dir.Write("m.sch", Join(SampleRecords()));
     TSchedList s;
     s.OpenFile(file);
-    ASSERT_TRUE(s.LoadFromFile(file, true));
+    const auto counts = [](const MergeResult& r) {
+        return std::tuple(r.read, r.added, r.dropped, r.notShown, r.duplicates);
+    };
+    // The file into itself brings nothing, so there is nothing to save.
+    EXPECT_EQ(counts(s.Merge(file, MergeSource::Schedule)), std::tuple(true, 0, 0, 0, 7));
     EXPECT_EQ(s.Count(), 7);
+    EXPECT_FALSE(s.Modified);
+    // A new item, one held already, one before 1900 and a line of no record.
+    const std::string other = dir.Write(
+        "o.sch",
+        Join({ SampleRecords()[0], "*2024/07/01,2024/07/09,-1,-1,\"new\",\"\",\"\",\"\",0,0,0,\"\"",
+               "*2024/07/01,1899/12/29,-1,-1,\"old\",\"\",\"\",\"\",0,0,0,\"\"", "garbage" }));
+    EXPECT_EQ(counts(s.Merge(other, MergeSource::Schedule)), std::tuple(true, 1, 1, 1, 1));
+    EXPECT_EQ(s.Count(), 8);
     EXPECT_TRUE(s.Modified);
+    // A file that is not there is said so, and adds nothing.
+    const MergeResult missing = s.Merge(dir.path + "none.sch", MergeSource::Schedule);
+    EXPECT_EQ(counts(missing), std::tuple(false, 0, 0, 0, 0));
+    EXPECT_NE(missing.error.find(SJ("見つかりません")), std::string::npos);
+    EXPECT_EQ(s.Count(), 8);
 
     // Duplicates that are not neighbours in the sorted order go too.
     TSchedList d;
@@ -433,7 +451,7 @@ TEST(ScheduleFile, CsvImport)
     TSchedList s;
     int modified = 0;
     s.OnModified = [&](TSchedList*) { ++modified; };
-    ASSERT_TRUE(s.ImportCSV(dir.Write("in.csv", csv)));
+    ASSERT_TRUE(s.Merge(dir.Write("in.csv", csv), MergeSource::Csv).read);
     EXPECT_EQ(modified, 0);
     EXPECT_TRUE(s.Modified);
     EXPECT_FALSE(s.Loading);
@@ -459,7 +477,7 @@ TEST(ScheduleFile, CsvImport)
     EXPECT_EQ(c.Memo, "m");
     EXPECT_EQ(s.Items(3)->Subject, std::string(80, 'x'));
     EXPECT_EQ(s.DroppedRecords(), 3);
-    // A missing file adds nothing.
-    EXPECT_TRUE(s.ImportCSV(dir.path + "none.csv"));
+    // A missing file is an error and adds nothing.
+    EXPECT_FALSE(s.Merge(dir.path + "none.csv", MergeSource::Csv).read);
     EXPECT_EQ(s.Count(), 4);
 }

@@ -39,7 +39,7 @@ struct MailScenario : PluginScenario
     std::unique_ptr<TSchedList> Schedule() const
     {
         auto store = std::make_unique<TSchedList>();
-        EXPECT_TRUE(store->LoadFromFile(PluginFile("Kalvero.sch"), false));
+        EXPECT_TRUE(store->LoadFromFile(PluginFile("Kalvero.sch")));
         EXPECT_EQ(store->DroppedRecords(), 0);
         return store;
     }

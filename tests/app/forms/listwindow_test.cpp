@@ -481,8 +481,7 @@ TEST_F(ListWindowTest, RowsNeverReachItemsThatLeftTheStore)
     // A merge that brings duplicates removes them as a bulk delete does.
     const std::string merged = dir + "merged.sch";
     ASSERT_TRUE(files::WriteAtomic(merged, Read("Kalvero.sch")));
-    ASSERT_TRUE(Store().LoadFromFile(merged, true));
-    Store().RemoveDuplicates();
+    ASSERT_TRUE(Store().Merge(merged, MergeSource::Schedule).read);
     Cal()->SetModified(true);
     EXPECT_EQ(lw->FindList->topLevelItemCount(), 2);
     // A new file replaces every item.

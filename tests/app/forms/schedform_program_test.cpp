@@ -59,7 +59,7 @@ protected:
     std::optional<TEventData> Saved(const std::string& subject)
     {
         TSchedList saved;
-        saved.LoadFromFile(dir + "Kalvero.sch", false);
+        saved.LoadFromFile(dir + "Kalvero.sch");
         for (PEventData item : saved.All())
             if (item->Subject == subject)
                 return *item;
