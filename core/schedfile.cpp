@@ -289,7 +289,8 @@ bool TSchedList::LoadFromFile(const std::string& fileName, std::string* error)
         return false;
     }
     LoadFromText(data);
-    damagedFile_ = dropped_ > 0 ? fileName : std::string();
+    // A date that does not read is written back as no date.
+    damagedFile_ = dropped_ > 0 || unreadDates_ > 0 ? fileName : std::string();
     return true;
 }
 
@@ -304,13 +305,18 @@ void TSchedList::LoadFromText(std::string_view data)
 void TSchedList::ReadRecords(std::string_view data)
 {
     dropped_ = 0;
+    unreadDates_ = 0;
     droppedSamples_.clear();
     items_.reserve(items_.size() + data.size() / 120);
     const auto drop = [this](int line, schedrecord::Fault fault) { NoteDropped(line, fault); };
     ForEachRecord(data, drop, [&](std::string_view record, int) {
         auto item = std::make_unique<TEventData>();
-        const std::optional<schedrecord::Fault> fault = schedrecord::Parse(record, *item);
+        bool dateUnread = false;
+        const std::optional<schedrecord::Fault> fault =
+            schedrecord::Parse(record, *item, &dateUnread);
         if (!fault) {
+            if (dateUnread)
+                ++unreadDates_;
             Adopt(std::move(item), false);
             return Verdict { Outcome::Read };
         }
@@ -403,6 +409,7 @@ MergeResult TSchedList::MergeText(std::string_view data, MergeSource source)
 void TSchedList::ReadCsvRows(std::string_view data)
 {
     dropped_ = 0;
+    unreadDates_ = 0;
     droppedSamples_.clear();
     int headerLine = 0; // the first row that is not blank
     std::vector<std::string> f;

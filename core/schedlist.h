@@ -163,8 +163,9 @@ public:
     // read. A record that does not parse costs only itself: it is dropped and
     // counted, and reading goes on with the next record (one that ran on over
     // later lines because of a stray quote is dropped by its first line).
-    // After a load that dropped records, the file is copied to its backup
-    // (BackupName) before it is first written over. Modified := false.
+    // After a load that dropped records or kept records whose date does not
+    // read, the file is copied to its backup (BackupName) before it is first
+    // written over. Modified := false.
     bool LoadFromFile(const std::string& fileName, std::string* error = nullptr);
     // The same from the file's contents (LoadFromFile without the file).
     void LoadFromText(std::string_view data);
@@ -190,6 +191,9 @@ public:
 
     // Records dropped by the last load or merge, and the first few of them.
     int DroppedRecords() const { return dropped_; }
+    // Records of the last load that were kept although their date field does
+    // not read as a date (their Date is -1).
+    int UnreadDates() const { return unreadDates_; }
     const std::vector<DroppedRecord>& DroppedSamples() const { return droppedSamples_; }
     static constexpr std::size_t kDroppedSamples = 5;
     // The copy a damaged schedule file is kept as: the name with ".bak".
@@ -232,6 +236,7 @@ private:
     std::uint64_t revision_ = 0;
     std::uint64_t nextId_ = 1;
     int dropped_ = 0;
+    int unreadDates_ = 0;
     std::vector<DroppedRecord> droppedSamples_;
     // A file that loaded with dropped records (or could not be read): it is
     // copied to its backup before it is first written.

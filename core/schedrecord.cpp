@@ -184,7 +184,7 @@ void Append(std::string& out, const TEventData& e, LineForm form)
     }
 }
 
-std::optional<Fault> Parse(std::string_view text, TEventData& e)
+std::optional<Fault> Parse(std::string_view text, TEventData& e, bool* dateUnread)
 {
     // The comma appended to the record makes an empty last field count.
     // The buffers are reused from record to record (records are read on one
@@ -245,7 +245,11 @@ std::optional<Fault> Parse(std::string_view text, TEventData& e)
     } else {
         return Fault::FieldCount;
     }
-    e.Date = StrToDay(fields[0]);
+    const bool dateRead = TryStrToDay(fields[0], e.Date);
+    if (!dateRead)
+        e.Date = -1;
+    if (dateUnread)
+        *dateUnread = !dateRead;
     e.StartTime = StrToMinutes(fields[1]);
     e.EndTime = StrToMinutes(fields[2]);
     e.HasTime = e.StartTime >= 0 && e.StartTime < e.EndTime;

@@ -545,30 +545,39 @@ void TSchedForm::FormCreate()
 void TSchedForm::ReportDroppedRecords()
 {
     const TSchedList& store = Calendar->Store();
+    // A date that does not read leaves the item without one (-1), which the
+    // calendar does not show either; the rest lie before 1900.
     const auto notShown = std::count_if(store.All().begin(), store.All().end(),
                                         [](const TEventData* item) { return !IsShownItem(*item); });
+    const auto unread = store.UnreadDates();
+    const auto early = notShown - unread;
     if (store.DroppedRecords() == 0 && notShown == 0)
         return;
+    const std::string file = SJ("予定表ファイル ") + FileNameOf(SchedulePath);
     std::string text;
-    if (notShown > 0)
-        text += SJ("予定表ファイル ") + FileNameOf(SchedulePath) +
-            SJ(" に、日付が 1900/01/01 より前で表示できない予定が") + std::to_string(notShown) +
-            SJ("件あります。これらの予定はそのままファイルに残します。");
-    if (store.DroppedRecords() == 0) {
-        msgdlg::Warning(text, this);
-        return;
-    }
-    if (!text.empty())
-        text += "\r\n";
-    text += SJ("予定表ファイル ") + FileNameOf(SchedulePath) + SJ(" に読み込めない予定が") +
-        std::to_string(store.DroppedRecords()) + SJ("件あったため、読み飛ばしました。") + "\r\n";
-    for (const DroppedRecord& dropped : store.DroppedSamples())
-        text += SJ("　") + std::to_string(dropped.line) + SJ("行目: ") + FaultText(dropped.reason) +
+    if (early > 0)
+        text += file + SJ(" に、日付が 1900/01/01 より前で表示できない予定が") +
+            std::to_string(early) + SJ("件あります。これらの予定はそのままファイルに残します。") +
             "\r\n";
-    if (static_cast<std::size_t>(store.DroppedRecords()) > store.DroppedSamples().size())
-        text += SJ("　…") + "\r\n";
-    text += SJ("元のファイルは、最初に保存するときに ") +
-        FileNameOf(TSchedList::BackupName(SchedulePath)) + SJ(" として同じフォルダに残します。");
+    if (unread > 0)
+        text += file + SJ(" に、日付が読めない予定が") + std::to_string(unread) +
+            SJ("件あります。これらの予定は表示できませんが、削除せずに残します。") + "\r\n";
+    if (store.DroppedRecords() > 0) {
+        text += file + SJ(" に読み込めない予定が") + std::to_string(store.DroppedRecords()) +
+            SJ("件あったため、読み飛ばしました。") + "\r\n";
+        for (const DroppedRecord& dropped : store.DroppedSamples())
+            text += SJ("　") + std::to_string(dropped.line) + SJ("行目: ") +
+                FaultText(dropped.reason) + "\r\n";
+        if (static_cast<std::size_t>(store.DroppedRecords()) > store.DroppedSamples().size())
+            text += SJ("　…") + "\r\n";
+    }
+    // The file loses something when it is first written over.
+    if (store.DroppedRecords() > 0 || unread > 0)
+        text += SJ("元のファイルは、最初に保存するときに ") +
+            FileNameOf(TSchedList::BackupName(SchedulePath)) +
+            SJ(" として同じフォルダに残します。");
+    else
+        text.resize(text.size() - 2);
     msgdlg::Warning(text, this);
 }
 

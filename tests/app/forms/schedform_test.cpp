@@ -410,16 +410,26 @@ TEST_F(MainWindowTest, FailingStartUpStepIsReportedOnceAndTheRestRuns)
     EXPECT_NE(Read("Kalvero.sch").find("saved"), std::string::npos);
 }
 
-TEST_F(MainWindowTest, RecordsBefore1900AreCountedAtLoadAndKept)
+TEST_F(MainWindowTest, RecordsWithoutAShownDateAreCountedAtLoadAndKept)
 {
+    // A date before 1900 is kept as it is; one that does not read is kept
+    // without it, so the file is kept too.
     const std::string old = TestData("schedule/subject-line-break.resaved.sch");
-    Write("Kalvero.sch", old);
-    DialogScript script;
-    script.Press(msgdlg::Ok);
-    Create();
-    EXPECT_NE(script.shown().at(0).sjisText().find(SJ("表示できない予定が1件")), std::string::npos);
-    form->Calendar->Store().SetModified(true);
-    EXPECT_EQ(Read("Kalvero.sch"), old);
+    const std::string unread = "*2024/05/01,2026/13/45,-1,-1,\"x\",\"\",\"\",\"\",0,0,0,\"\"\r\n";
+    for (const auto& [file, said, backup] :
+         { std::tuple(old, "日付が 1900/01/01 より前で表示できない予定が1件", false),
+           std::tuple(unread, "日付が読めない予定が1件", true) }) {
+        form.reset();
+        Write("Kalvero.sch", file);
+        DialogScript script;
+        script.Press(msgdlg::Ok);
+        Create();
+        const std::string text = script.shown().at(0).sjisText();
+        EXPECT_NE(text.find(sjis::FromUtf8(said)), std::string::npos) << text;
+        EXPECT_EQ(text.find(SJ("より前")) != std::string::npos, !backup) << text;
+        form->Calendar->Store().SetModified(true);
+        EXPECT_EQ(Read(backup ? "Kalvero.bak" : "Kalvero.sch"), file);
+    }
 }
 
 TEST_F(MainWindowTest, ADamagedScheduleIsReportedOnceAtLoadAndKeptBeforeItIsRewritten)
