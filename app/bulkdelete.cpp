@@ -59,32 +59,30 @@ bool Kept(const TSchedList& store, const TEventData& item, const TRemoveChoice& 
 
 int RemoveSchedules(TSchedList& store, const TRemoveChoice& choice)
 {
-    const auto goes = [&](const TEventData& item) {
+    bool moved = false;
+    // One pass over the store, however many go: each item is removed, or
+    // kept and, when it is a series that began before RmDate, moved.
+    const int removed = store.RemoveWhere([&](TEventData& item) {
         if (Kept(store, item, choice))
             return false;
         if (choice.AllSched)
             return true;
         if (item.Repeat == 0)
             return item.Date >= 0 && item.Date <= choice.RmDate;
-        return item.LimitDate >= 0 && item.LimitDate <= choice.RmDate;
-    };
-    // One pass over the store, however many go.
-    const int removed = store.RemoveWhere(goes);
-    if (choice.AllSched)
-        return removed;
-    bool moved = false;
-    for (PEventData item : store.All()) {
-        if (item->Repeat == 0 || item->Date >= choice.RmDate || Kept(store, *item, choice))
-            continue;
-        // Moving the start to the cut-off day itself would move a weekly or
-        // yearly series onto other days.
-        const days::Day next = NewStart(store, *item, choice.RmDate);
-        if (next >= 0 && next != item->Date) {
-            item->Date = next;
-            store.PrepareEvent(*item);
-            moved = true;
+        if (item.LimitDate >= 0 && item.LimitDate <= choice.RmDate)
+            return true;
+        if (item.Date < choice.RmDate) {
+            // Moving the start to the cut-off day itself would move a weekly
+            // or yearly series onto other days.
+            const days::Day next = NewStart(store, item, choice.RmDate);
+            if (next >= 0 && next != item.Date) {
+                item.Date = next;
+                store.PrepareEvent(item);
+                moved = true;
+            }
         }
-    }
+        return false;
+    });
     if (moved)
         store.SortEvents();
     return removed;

@@ -50,7 +50,7 @@ PEventData TSchedList::FindById(std::uint64_t id) const
 int TSchedList::Erase(const std::vector<bool>& drop)
 {
     // A leaving item loses its identity first (no item in the store has 0),
-    // so that each list can tell it by itself before it is freed.
+    // so that each list can tell it by itself.
     int count = 0;
     for (std::size_t i = 0; i < items_.size(); ++i) {
         if (drop[i]) {
@@ -63,14 +63,18 @@ int TSchedList::Erase(const std::vector<bool>& drop)
     const auto leaving = [](const TEventData* item) { return item->Id == 0; };
     std::erase_if(DayList, leaving);
     std::erase_if(DueList, leaving);
-    std::erase_if(byId_, [](const auto& entry) { return entry.second->Id != entry.first; });
+    // Freed in the order of their identities, which is the order they were
+    // made in: a large removal then walks the memory once.
+    std::erase_if(byId_, [](const auto& entry) {
+        if (entry.second->Id == entry.first)
+            return false;
+        delete entry.second;
+        return true;
+    });
     std::size_t kept = 0;
-    for (PEventData item : items_) {
-        if (leaving(item))
-            delete item;
-        else
-            items_[kept++] = item;
-    }
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        if (!drop[i])
+            items_[kept++] = items_[i];
     items_.resize(kept);
     patternsDirty_ = true;
     ++revision_;
@@ -171,7 +175,7 @@ bool TSchedList::RemoveEvent(PEventData item)
     return true;
 }
 
-int TSchedList::RemoveWhere(const std::function<bool(const TEventData&)>& pick)
+int TSchedList::RemoveWhere(const std::function<bool(TEventData&)>& pick)
 {
     std::vector<bool> drop(items_.size(), false);
     for (std::size_t i = 0; i < items_.size(); ++i)
@@ -368,19 +372,39 @@ void TSchedList::SortEvents()
 {
     patternsDirty_ = true;
     // Keys are computed once; equal keys keep their store order.
-    std::vector<std::pair<std::int64_t, PEventData>> keyed;
-    keyed.reserve(items_.size());
-    for (PEventData item : items_)
-        keyed.emplace_back(MomentKey(*item), item);
-    auto less = [](const auto& x, const auto& y) {
-        if (x.first != y.first)
-            return x.first < y.first;
-        return x.second->Subject.compare(y.second->Subject) < 0;
+    struct Keyed
+    {
+        std::int64_t key;
+        std::size_t index;
+        PEventData item;
     };
-    // A file the store wrote comes back in its order: nothing to move then.
-    if (std::is_sorted(keyed.begin(), keyed.end(), less))
+    const auto less = [](const Keyed& x, const Keyed& y) {
+        if (x.key != y.key)
+            return x.key < y.key;
+        if (const int bySubject = x.item->Subject.compare(y.item->Subject); bySubject != 0)
+            return bySubject < 0;
+        return x.index < y.index;
+    };
+    // The store is sorted but for the few items a change moved: those that
+    // break the order are taken out, sorted and merged back, so that a sort
+    // after a change costs about one pass. A file the store wrote comes back
+    // in its order: nothing to move then.
+    std::vector<Keyed> ordered;
+    std::vector<Keyed> strays;
+    ordered.reserve(items_.size());
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const Keyed next { MomentKey(*items_[i]), i, items_[i] };
+        while (!ordered.empty() && less(next, ordered.back())) {
+            strays.push_back(ordered.back());
+            ordered.pop_back();
+        }
+        ordered.push_back(next);
+    }
+    if (strays.empty())
         return;
-    std::stable_sort(keyed.begin(), keyed.end(), less);
-    for (std::size_t i = 0; i < keyed.size(); ++i)
-        items_[i] = keyed[i].second;
+    std::sort(strays.begin(), strays.end(), less);
+    std::vector<Keyed> merged(items_.size());
+    std::merge(ordered.begin(), ordered.end(), strays.begin(), strays.end(), merged.begin(), less);
+    for (std::size_t i = 0; i < merged.size(); ++i)
+        items_[i] = merged[i].item;
 }

@@ -123,10 +123,11 @@ public:
     // Modified := true without an event.
     bool RemoveEvent(PEventData item);
     // Frees and removes every item that pick chooses (asked once for each
-    // item, in store order), in one pass over the store whatever their
-    // number; Modified := true without an event when any went. The number
-    // removed.
-    int RemoveWhere(const std::function<bool(const TEventData&)>& pick);
+    // item, in store order; it may change an item it keeps), in one pass over
+    // the store whatever their number; Modified := true without an event
+    // when any went. The number removed. The caller sorts when it changed
+    // what the order depends on.
+    int RemoveWhere(const std::function<bool(TEventData&)>& pick);
     // RemoveEvent, then SetModified(true) when the item was found.
     bool DeleteEvent(PEventData item);
 
