@@ -558,6 +558,51 @@ void TListWindow::UpdateItem(PEventData item, bool remove)
     }
 }
 
+bool TListWindow::DropRows(QTreeWidget* list, const std::function<bool(QTreeWidgetItem*)>& lose)
+{
+    const QSignalBlocker quiet(list);
+    QTreeWidgetItem* current = list->currentItem();
+    QTreeWidgetItem* selected = list->selectedItems().value(0);
+    QList<QTreeWidgetItem*> kept;
+    std::vector<QTreeWidgetItem*> lost;
+    QTreeWidgetItem* successor = nullptr; // the first row after the current one that stays
+    bool pastCurrent = false;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = list->topLevelItem(i);
+        if (lose(row)) {
+            lost.push_back(row);
+        } else {
+            kept.append(row);
+            if (pastCurrent && !successor)
+                successor = row;
+        }
+        pastCurrent = pastCurrent || row == current;
+    }
+    if (lost.empty())
+        return false;
+    const auto isLost = [&](const QTreeWidgetItem* row) {
+        return std::find(lost.begin(), lost.end(), row) != lost.end();
+    };
+    if (selected && isLost(selected))
+        selected = nullptr;
+    // A lost current row hands its place on as the list would: to the next
+    // row that stays, else to the one before, which is selected.
+    if (current && isLost(current)) {
+        current = successor ? successor : (kept.isEmpty() ? nullptr : kept.back());
+        selected = current;
+    }
+    // Taken out and put back whole: rows removed one by one would cost the
+    // rows times the list.
+    list->invisibleRootItem()->takeChildren();
+    qDeleteAll(lost);
+    list->addTopLevelItems(kept);
+    if (current)
+        list->setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
+    if (selected)
+        selected->setSelected(true);
+    return true;
+}
+
 void TListWindow::StoreChanged()
 {
     TWScheduler* calendar = Scheduler();
@@ -567,16 +612,12 @@ void TListWindow::StoreChanged()
     checkedRevision_ = store.Revision();
     bool lost = false;
     for (QTreeWidget* list : { SchedList, FindList, TodoList }) {
-        const QSignalBlocker quiet(list);
-        for (int i = list->topLevelItemCount() - 1; i >= 0; --i) {
-            QTreeWidgetItem* row = list->topLevelItem(i);
-            if (PEventData item = store.FindById(row->data(0, kIdRole).toULongLong())) {
+        lost |= DropRows(list, [&](QTreeWidgetItem* row) {
+            PEventData item = store.FindById(row->data(0, kIdRole).toULongLong());
+            if (item)
                 SetListRow(row, *item, list == SchedList);
-            } else {
-                lost = true;
-                delete row;
-            }
-        }
+            return !item;
+        });
     }
     if (lost) {
         UpdateCounts();
@@ -602,20 +643,17 @@ void TListWindow::DropHiddenRows()
         return;
     const TSchedList& store = calendar->Store();
     const bool secretShown = store.ShowsSecret();
-    const PEventData shown = ShownItem();
+    const std::uint64_t shownId = shownId_;
     bool shownGone = false;
     for (QTreeWidget* list : { FindList, TodoList }) {
-        const QSignalBlocker quiet(list);
-        for (int i = list->topLevelItemCount() - 1; i >= 0; --i) {
-            QTreeWidgetItem* row = list->topLevelItem(i);
-            const PEventData item = store.FindById(row->data(0, kIdRole).toULongLong());
+        DropRows(list, [&](QTreeWidgetItem* row) {
+            const std::uint64_t id = row->data(0, kIdRole).toULongLong();
+            const PEventData item = store.FindById(id);
             const bool hidden = !item ||
                 (list == FindList ? !store.IsVisible(*item) : IsSecret(*item) && !secretShown);
-            if (!hidden)
-                continue;
-            shownGone = shownGone || item == shown;
-            delete row;
-        }
+            shownGone = shownGone || (hidden && id == shownId);
+            return hidden;
+        });
     }
     UpdateCounts();
     ResultClear->setEnabled(FindList->topLevelItemCount() > 0);

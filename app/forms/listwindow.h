@@ -207,6 +207,11 @@ private:
     // The detail pane shows its item afresh, or, when that item has left the
     // store, the selected row of the active list.
     void FollowShownItem();
+    // Deletes the rows lose picks, in one pass however many, without the
+    // list's signals. The current row stays; a lost one hands its place to
+    // the next row that stays, else the one before, as the list would. True
+    // when any went.
+    static bool DropRows(QTreeWidget* list, const std::function<bool(QTreeWidgetItem*)>& lose);
     // The list of the active page (the day list on the other pages).
     QTreeWidget* ActiveList() const;
     void SetPopup(QWidget* widget, QMenu* menu);
