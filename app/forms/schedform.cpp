@@ -998,7 +998,7 @@ void TSchedForm::CalendarAlerm(TWScheduler*, PEventData item)
 {
     // Reported here, so that the next due item still rings.
     gui::Guarded(
-        [this, item] {
+        [this, item]() mutable {
             TBuildVariant& variant = BuildVariant();
             const std::string previous = variant.CurrentMailID();
             if (!item->MailID.empty() && item->OpenMail) {
@@ -1007,7 +1007,12 @@ void TSchedForm::CalendarAlerm(TWScheduler*, PEventData item)
                 if (!found.empty() && sjis::LowerAscii(found) != sjis::LowerAscii(item->MailID)) {
                     item->MailID = found;
                     item->MailFolder.clear();
+                    // A failed write says so, and the item may go meanwhile.
+                    const std::uint64_t id = item->Id;
                     Calendar->SaveSchedule();
+                    item = Calendar->Store().FindById(id);
+                    if (!item)
+                        return;
                 }
             }
             if (SchedFormDialogs().Alarm) {

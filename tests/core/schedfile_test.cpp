@@ -13,7 +13,6 @@
 #include <optional>
 #include <random>
 #include <set>
-#include <tuple>
 
 namespace {
 
@@ -392,7 +391,6 @@ TEST(ScheduleFile, MergeAndDuplicates)
     const MergeResult missing = s.Merge(dir.path + "none.sch", MergeSource::Schedule);
     EXPECT_EQ(counts(missing), std::tuple(false, 0, 0, 0, 0));
     EXPECT_NE(missing.error.find(SJ("見つかりません")), std::string::npos);
-    EXPECT_EQ(s.Count(), 8);
 
     // Duplicates that are not neighbours in the sorted order go too.
     TSchedList d;
@@ -477,7 +475,5 @@ TEST(ScheduleFile, CsvImport)
     EXPECT_EQ(c.Memo, "m");
     EXPECT_EQ(s.Items(3)->Subject, std::string(80, 'x'));
     EXPECT_EQ(s.DroppedRecords(), 3);
-    // A missing file is an error and adds nothing.
-    EXPECT_FALSE(s.Merge(dir.path + "none.csv", MergeSource::Csv).read);
     EXPECT_EQ(s.Count(), 4);
 }

@@ -412,8 +412,6 @@ TEST_F(MainWindowTest, FailingStartUpStepIsReportedOnceAndTheRestRuns)
 
 TEST_F(MainWindowTest, RecordsWithoutAShownDateAreCountedAtLoadAndKept)
 {
-    // A date before 1900 is kept as it is; one that does not read is kept
-    // without it, so the file is kept too.
     const std::string old = TestData("schedule/subject-line-break.resaved.sch");
     const std::string unread = "*2024/05/01,2026/13/45,-1,-1,\"x\",\"\",\"\",\"\",0,0,0,\"\"\r\n";
     for (const auto& [file, said, backup] :
