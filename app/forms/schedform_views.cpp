@@ -398,7 +398,7 @@ bool TSchedForm::MergeFile(const std::string& path, MergeSource source)
         msgdlg::Error(SJ("ファイルを読み込めません。") + "\r\n" + result.error, this);
         return false;
     }
-    if (result.added > 0 || store.Modified) {
+    if (store.Modified) {
         // Duplicates the merge removed may have been shown.
         ForgetHiddenItems();
         Calendar->ScheduleChanged();
