@@ -34,7 +34,7 @@ void Fill(TWScheduler& cal, int count, int repeatingShare)
     const Day base = days::Encode(2021, 5, 1);
     for (int i = 0; i < count; ++i) {
         TEventData e = benchdata::RandomItem(rng, base, 3650, repeatingShare, i);
-        e.Done = e.Priority == 4 && pick(2);
+        e.Done = IsDeadline(e) && pick(2);
         e.Cancelled = pick(20) == 0;
         store.AddEvent(e, false);
     }

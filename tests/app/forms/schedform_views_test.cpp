@@ -364,7 +364,7 @@ TEST_F(ViewsTest, SecretItemsNeedThePasswordToShowAndLeaveTheViewsWhenHidden)
     ASSERT_EQ(lw->FindList->topLevelItemCount(), 1);
     PEventData secret = nullptr, plain = nullptr;
     for (PEventData item : form->Calendar->Store().All())
-        (item->KindBits & 1 ? secret : plain) = item;
+        (IsSecret(*item) ? secret : plain) = item;
     form->TitleCaption->SetData(secret);
     form->TitleCaption->SetCaption(u"◆ 秘密"_qs);
     form->MemoForm->setWindowTitle(u"秘密"_qs);
