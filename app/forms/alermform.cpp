@@ -353,8 +353,12 @@ void TAlermForm::FormShow()
     const QColor fontColor = colors::ToQColor(InitParam.FontColor);
     for (QLabel* label : { Label1, Label2, Label3 })
         SetTextColor(label, fontColor);
-    SetTextColor(ReAlerm, Qt::white);
-    SetTextColor(TimeLabel, Qt::white);
+    // Re-notify and the countdown are white, as on the default blue; on a
+    // light window of the user's choosing white would not show: black there.
+    const QColor hintColor =
+        qGray(colors::ToQColor(InitParam.WinColor).rgb()) < 160 ? Qt::white : Qt::black;
+    SetTextColor(ReAlerm, hintColor);
+    SetTextColor(TimeLabel, hintColor);
 
     // The width that shows every label whole, but never wider than the
     // screen: there the labels are cut short and show their text as a hint.
