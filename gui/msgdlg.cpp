@@ -36,6 +36,18 @@ QString& TitleStore()
     return title;
 }
 
+void (*DialogFrame)(QWidget*) = nullptr;
+
+// A message or input dialog as the application's own dialogs: kept on the
+// screen, in their frame.
+void LikeOwnDialogs(QDialog* dialog)
+{
+    dialog->setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    screens::KeepOnScreen(dialog);
+    if (DialogFrame)
+        DialogFrame(dialog);
+}
+
 QString Sj(std::string_view s)
 {
     return qtext::ToQ(s);
@@ -214,8 +226,7 @@ public:
         : QDialog(parent), escape_(EscapeButton(buttons))
     {
         setWindowTitle(caption);
-        setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-        screens::KeepOnScreen(this);
+        LikeOwnDialogs(this);
         auto* top = new QHBoxLayout;
         QStyle::StandardPixmap icon = QStyle::SP_CustomBase;
         switch (kind) {
@@ -403,6 +414,11 @@ void SetAppTitle(const QString& title)
     TitleStore() = title;
 }
 
+void SetDialogFrame(void (*frame)(QWidget* dialog))
+{
+    DialogFrame = frame;
+}
+
 QString AppTitle()
 {
     return TitleStore();
@@ -525,8 +541,7 @@ std::optional<QString> InputQuery(const QString& caption, const QString& prompt,
     }
     QDialog dialog(ParentOr(parent));
     dialog.setWindowTitle(caption);
-    dialog.setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    screens::KeepOnScreen(&dialog);
+    LikeOwnDialogs(&dialog);
     auto* layout = new QVBoxLayout(&dialog);
     auto* label = new QLabel(DisplayText(prompt));
     label->setTextFormat(Qt::PlainText);

@@ -38,6 +38,11 @@ Q_DECLARE_FLAGS(Buttons, Button)
 
 // The caption of plain message boxes and of the error box for exceptions.
 void SetAppTitle(const QString& title);
+// What gives message boxes and input queries the frame of the application's
+// own dialogs (without minimise and maximise buttons where the window manager
+// would draw them): called with each before it is first shown. nullptr
+// leaves them the window manager's frame.
+void SetDialogFrame(void (*frame)(QWidget* dialog));
 QString AppTitle();
 
 // A message box. parent is the window the box is modal to; nullptr takes the

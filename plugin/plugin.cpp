@@ -10,6 +10,7 @@
 #include "gui/msgdlg.h"
 #include "gui/qtext.h"
 #include "gui/qtjapanese.h"
+#include "platform/dialogframe.h"
 #include "platform/hostsymbols.h"
 #include "plugin/binding/beckyapi.h"
 #include "plugin/pluginvariant.h"
@@ -137,6 +138,7 @@ void OnStart()
         }
         strconst::SetBuild(strconst::Build::Plugin);
         msgdlg::SetAppTitle(qtext::ToQ(strconst::PluginProductName()));
+        msgdlg::SetDialogFrame(dialogframe::WithoutBorderIcons);
         msgdlg::InstallReportSink();
         ArmHooks();
         if (!QtJapanese)

@@ -7,6 +7,7 @@
 #include "gui/application.h"
 #include "gui/msgdlg.h"
 #include "gui/qtjapanese.h"
+#include "platform/dialogframe.h"
 #include "platform/instance.h"
 #include "platform/termination.h"
 
@@ -25,6 +26,7 @@ int Run(const std::string& executablePath)
     TProgramVariant variant(executablePath);
     TScopedBuildVariant installed(&variant);
     msgdlg::SetAppTitle(u"Miradel(アプリ版)"_qs);
+    msgdlg::SetDialogFrame(dialogframe::WithoutBorderIcons);
     msgdlg::InstallReportSink();
 
     const TDataPaths paths = BuildVariant().DataPaths();

@@ -63,6 +63,8 @@ TEST(WindowsOnX11Child, AfterWarning)
     std::optional<Window> window;
     ASSERT_TRUE(
         WaitFor([&] { return (window = user.Find(u"警告"_qs)) && user.HasFocus(*window); }));
+    EXPECT_FALSE(
+        user.Atoms(*window, "_NET_WM_ALLOWED_ACTIONS").contains(u"_NET_WM_ACTION_MINIMIZE"_qs));
     user.Chord({ XK_Return });
     EXPECT_TRUE(WaitFor([&] {
         return (window = user.Find(u"ro"_qs)) &&

@@ -20,6 +20,7 @@
 #include "core/schedlist.h"
 #include "core/sjis.h"
 #include "gui/msgdlg.h"
+#include "platform/dialogframe.h"
 
 #include "support/wm_screenshot.h"
 #include "support/xvfb.h"
@@ -107,9 +108,9 @@ bool Settled(const XUser& user, Window window, QImage& last)
 
 // A fixed dialog as the window manager sees it: the window asks for no
 // minimise or maximise button and function, and the window manager allows
-// neither resizing nor maximising it; nor minimising one of our dialogs
-// (openbox draws both buttons on every window it may minimise).
-void ExpectFixedDialogFrame(const XUser& user, Window window, bool ours = true)
+// neither resizing, maximising nor minimising it (openbox draws both buttons
+// on every window it may minimise).
+void ExpectFixedDialogFrame(const XUser& user, Window window)
 {
     const std::vector<long> motif = user.MotifHints(window);
     ASSERT_GE(motif.size(), 3u);
@@ -128,7 +129,7 @@ void ExpectFixedDialogFrame(const XUser& user, Window window, bool ours = true)
                                 "_NET_WM_ACTION_RESIZE" })
         EXPECT_FALSE(actions.contains(QLatin1String(action))) << action;
     EXPECT_TRUE(actions.contains(u"_NET_WM_ACTION_MOVE"_qs));
-    EXPECT_NE(ours, actions.contains(u"_NET_WM_ACTION_MINIMIZE"_qs));
+    EXPECT_FALSE(actions.contains(u"_NET_WM_ACTION_MINIMIZE"_qs));
 }
 
 // The pixels of an area that differ strongly between two pictures of it.
@@ -284,12 +285,13 @@ TEST(ProgramOnX11Child, AlarmWindowIsAToolWindowAndMessageBoxesAreFixed)
     for (const auto& [control, changed] : shows)
         EXPECT_GE(changed, 10) << control.toStdString();
 
+    msgdlg::SetDialogFrame(dialogframe::WithoutBorderIcons);
     auto box = msgdlg::test::MakeMessageBox(msgdlg::Kind::Confirmation, u"よろしいですか？"_qs,
                                             msgdlg::Yes | msgdlg::No);
     box->show();
     const Window boxWindow = Window(box->winId());
     ASSERT_TRUE(WaitFor([&] { return Settled(user, boxWindow, shot); }));
-    ExpectFixedDialogFrame(user, boxWindow, false);
+    ExpectFixedDialogFrame(user, boxWindow);
     box->hide();
 }
 
