@@ -11,6 +11,7 @@
 #include <QResizeEvent>
 #include <QStatusBar>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdint>
@@ -217,6 +218,13 @@ void TDockClientForm::ToggleVisible()
 
 bool TDockClientForm::event(QEvent* event)
 {
+    // Qt shows a window it floats without a frame (also when a drag of it
+    // ends). It gets its frame before it reaches the screen: hidden and
+    // shown again for it, it could be lost by a window manager still taking
+    // in the frameless window, and stay off the screen while it counts as
+    // shown.
+    if (event->type() == QEvent::Show && isFloating() && !Dragging())
+        Frame();
     const bool result = QDockWidget::event(event);
     // The explicit visibility (what a close box, hide() or show() change),
     // not the window being covered or the main window minimised.
@@ -227,7 +235,7 @@ bool TDockClientForm::event(QEvent* event)
             panel->UpdateSize();
     }
     // Qt shows a floating window again after each change of its flags (it
-    // floated, a drag of it ended): then it is framed, sized and placed.
+    // floated, a drag of it ended): then it is sized and placed.
     if (event->type() == QEvent::Show && isFloating() && !settlePending_) {
         settlePending_ = true;
         QTimer::singleShot(0, this, [this] { SettleFloating(); });
@@ -318,37 +326,32 @@ void TDockClientForm::OnTopLevelChanged(bool floating)
     droppedByUser_ = Dragging();
 }
 
+void TDockClientForm::Frame()
+{
+    if (!windowFlags().testFlag(Qt::FramelessWindowHint))
+        return;
+    // Not setWindowFlags(), which hides the window and shows it again.
+    overrideWindowFlags(kFloatingFlags);
+    if (QWindow* handle = windowHandle())
+        handle->setFlags(kFloatingFlags);
+}
+
 void TDockClientForm::SettleFloating()
 {
     settlePending_ = false;
     if (!isFloating() || Dragging())
         return;
-    const bool shown = !isHidden();
-    // Where the user let go of it (the inside of the frameless window Qt
-    // dragged).
-    const QPoint dropped = geometry().topLeft();
-    const bool reframe = windowFlags().testFlag(Qt::FramelessWindowHint);
-    if (reframe) {
-        followingOwner_ = true;
-        setWindowFlags(kFloatingFlags);
-        followingOwner_ = false;
-    }
+    Frame();
     if (floated_) {
-        // Just floated: its own floating size, where it was dropped, or at
-        // its last place, or beside the main window.
+        // Just floated: its own floating size, where it was dropped (the
+        // inside of the frameless window Qt dragged), or at its last place,
+        // or beside the main window.
         floated_ = false;
         const QSize size(UndockWidth(), UndockHeight());
-        setGeometry(QRect(droppedByUser_    ? dropped
+        setGeometry(QRect(droppedByUser_    ? geometry().topLeft()
                               : floatPlace_ ? *floatPlace_
                                             : BesideMainWindow(size),
                           size));
-    } else if (reframe) {
-        setGeometry(QRect(dropped, size()));
-    }
-    if (reframe && shown) {
-        followingOwner_ = true;
-        show();
-        followingOwner_ = false;
     }
     trackFloating_ = true;
 }

@@ -119,6 +119,9 @@ private:
     void OnDockLocationChanged(Qt::DockWidgetArea area);
     // Frames, sizes and places a window that has come to float.
     void SettleFloating();
+    // Gives a floating window the frame of the window manager, without
+    // hiding it.
+    void Frame();
     // Hides or shows the window with its main window, the button untouched.
     void FollowOwner(bool shown);
     bool Dragging() const;

@@ -253,8 +253,9 @@ TEST(DockClientForm, FloatingTextRestoresFloating)
 }
 
 // Floated without a drag: its floating size, beside the main window; a
-// floating window is hidden and shown with its main window.
-TEST(DockClientForm, FloatsBesideTheMainWindowAndGoesWithIt)
+// floating window is hidden and shown with its main window, and is framed as
+// it is shown (hidden and shown again for it, it may be lost by a window manager).
+TEST(DockClientForm, FloatsBesideTheMainWindowGoesWithItAndIsFramedAsShown)
 {
     MainWindow m;
     m.window.setGeometry(10, 10, 400, 300);
@@ -272,6 +273,9 @@ TEST(DockClientForm, FloatsBesideTheMainWindowAndGoesWithIt)
     EXPECT_EQ(m.memo->SaveDockState().substr(0, 4), "0,1,");
     m.window.show();
     EXPECT_TRUE(m.memo->isVisible());
+    m.memo->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint); // how Qt floats it on X11
+    m.memo->show();
+    EXPECT_FALSE(m.memo->windowHandle()->flags().testFlag(Qt::FramelessWindowHint));
 }
 
 TEST(DockClientForm, VisibilityButton)
