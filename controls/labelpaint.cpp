@@ -145,6 +145,11 @@ void PaintMultiLine(QPainter& p, const QRect& r, QRect t, const Look& look, cons
     p.restore();
 }
 
+QColor BlackOrWhiteOn(const QColor& face)
+{
+    return qGray(face.rgb()) < 128 ? Qt::white : Qt::black;
+}
+
 void PaintFocusRect(QPainter& p, const QRect& r, const QColor& face)
 {
     if (r.width() <= 0 || r.height() <= 0)
@@ -153,9 +158,8 @@ void PaintFocusRect(QPainter& p, const QRect& r, const QColor& face)
     // The inverse of a face of middle brightness (a mid grey, the highlight
     // blue) is hardly brighter or darker: white or black instead.
     constexpr int kLeastGreyStep = 64;
-    const int grey = qGray(face.rgb());
-    if (std::abs(qGray(ink.rgb()) - grey) < kLeastGreyStep)
-        ink = grey < 128 ? Qt::white : Qt::black;
+    if (std::abs(qGray(ink.rgb()) - qGray(face.rgb())) < kLeastGreyStep)
+        ink = BlackOrWhiteOn(face);
     const int l = r.left(), t = r.top(), rt = r.right(), b = r.bottom();
     for (int x = l; x <= rt; x += 2) {
         p.fillRect(QRect(x, t, 1, 1), ink);

@@ -63,6 +63,9 @@ void PaintSingleLine(QPainter& p, const QRect& r, QRect t, const Look& look,
 void PaintMultiLine(QPainter& p, const QRect& r, QRect t, const Look& look,
                     const QPalette& palette);
 
+// White on a dark face, black on a light one.
+QColor BlackOrWhiteOn(const QColor& face);
+
 // A dotted focus rectangle on r's edge, every other pixel in the inverse of
 // the face colour beneath it (white or black where that inverse is about as
 // light as the face).

@@ -5,6 +5,7 @@
 #include "app/forms/variant.h"
 #include "app/settings/initparam.h"
 #include "controls/focusframe.h"
+#include "controls/labelpaint.h"
 #include "core/schedlist.h"
 #include "core/sjis.h"
 #include "gui/colors.h"
@@ -355,8 +356,7 @@ void TAlermForm::FormShow()
         SetTextColor(label, fontColor);
     // Re-notify and the countdown are white, as on the default blue; on a
     // light window of the user's choosing white would not show: black there.
-    const QColor hintColor =
-        qGray(colors::ToQColor(InitParam.WinColor).rgb()) < 160 ? Qt::white : Qt::black;
+    const QColor hintColor = labelpaint::BlackOrWhiteOn(colors::ToQColor(InitParam.WinColor));
     SetTextColor(ReAlerm, hintColor);
     SetTextColor(TimeLabel, hintColor);
 
