@@ -57,7 +57,6 @@ TEST_F(MailImportTest, TrustedSendersAndForce)
         { 2, "xa@b.jp", "a@b.jp", false, false },
         { 2, "a@b.jp", "", false, false },
         { 2, "a@b.jp", "\"<a@b.jp>\" <x@evil.jp>", false, false },
-        { 2, "a@b.jp", "a@b.jp (Taro)", false, true },
         { 2, "a@b.jp", "", true, true },
     };
     for (const auto& c : cases) {

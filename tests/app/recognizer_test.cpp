@@ -90,8 +90,7 @@ TEST(Recognizer, MendedCases)
     Check({ "2024年2月30日", 0, 0, "2024-02-29", "" }, endOfMonth);
     Check({ "9/31", 0, 0, "2025-09-30", "" }, endOfMonth);
 
-    // A weekday that fits next year's date and not this year's names next
-    // year's (in December 2026: 2026-01-05 a Monday, 2027-01-05 a Tuesday).
+    // A weekday that fits next year's date names it (2026-01-05 Mon, 2027-01-05 Tue).
     const days::Day december = days::Encode(2026, 12, 10);
     for (const Case& c :
          { Case { "１月５日（火）", 0, 0, "2027-01-05", "" },

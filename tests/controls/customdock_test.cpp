@@ -151,8 +151,7 @@ TEST(DockClientForm, LoadDockStateRules)
     EXPECT_EQ(f.UndockWidth(), 230);
     EXPECT_EQ(f.UndockHeight(), 210);
 
-    // Short texts, texts with an item that is not a number and places or sizes
-    // no window can have change nothing.
+    // Short texts, items that are not numbers and sizes no window has change nothing.
     for (const char* bad :
          { "", "3,1,0", "3,1,0,0,0,230", "3,1,x,0,0,230,210", "3,1,0,0,0,230,2.5",
            "3,1,0,0,0,230,99999999999", "3,1,0,0,0,$,210", "3,1,0,0,0,230,-", "a,b,c,d,e,f,g",
@@ -253,8 +252,7 @@ TEST(DockClientForm, FloatingTextRestoresFloating)
 }
 
 // Floated without a drag: its floating size, beside the main window; a
-// floating window is hidden and shown with its main window, and is framed as
-// it is shown (hidden and shown again for it, it may be lost by a window manager).
+// floating window is hidden and shown with its main window, and framed as shown.
 TEST(DockClientForm, FloatsBesideTheMainWindowGoesWithItAndIsFramedAsShown)
 {
     MainWindow m;

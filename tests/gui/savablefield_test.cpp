@@ -23,10 +23,7 @@ TEST(Savable, CharactersShiftJisCannotHoldBecomeWhatTheFileWillHold)
         EXPECT_EQ(count, replaced) << text.toStdString();
         EXPECT_EQ(qtext::FromQTextKeepingBytes(savable), qtext::FromQTextKeepingBytes(text));
     }
-}
-
-TEST(Savable, AGuardedLineReplacesAsChangedAndSaysSo)
-{
+    // A guarded line replaces as it changes, keeps the caret and says so once.
     QLineEdit line(u"ab"_qs);
     savable::Guard(&line);
     DialogScript script;

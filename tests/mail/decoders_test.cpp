@@ -106,9 +106,8 @@ TEST(EncodedWords, DecodeByCharsetAndLeaveTheRest)
     const std::string sj = B64Word("=?Shift_JIS?B?", "ie+LYw==");
     EXPECT_EQ(DecodeMimeHeader("Subject: " + iso + " / " + euc + "/" + sj),
               "Subject: " + kaigi + " / " + kaigi + "/" + kaigi);
-    // UTF-8 and "Q" words, in any case; what Shift_JIS lacks becomes "?".
-    // The blanks between adjacent words vanish, and a character split
-    // between two words of one charset comes whole.
+    // UTF-8 and "Q" words, in any case; what Shift_JIS lacks becomes "?";
+    // the blanks between adjacent words vanish.
     EXPECT_EQ(DecodeMimeHeader("=?utf-8?b?5Lya6K2w?= =?UTF-8?Q?=E4=BC=9A_x?= "
                                "=?Iso-2022-JP?q?=1B$B2q5D=1B(B?=\t=?UTF-8?B?8J+YgA==?="),
               kaigi + SJ("会 x") + kaigi + "?");

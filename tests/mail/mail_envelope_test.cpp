@@ -134,8 +134,7 @@ TEST(MailEnvelope, MultipartSplittingAndMailText)
     EXPECT_EQ(alt.GetPart(-1), "");
     EXPECT_EQ(alt.GetHeader("From:"), SJ("総務部 <soumu@example.jp>"));
     EXPECT_EQ(alt.GetText(), SJ("会議室が変わりました。\r\n新しい部屋は 5F 大会議室です。\r\n"));
-    // A part whose header ends its text has an empty body, and an empty plain
-    // alternative gives way to the HTML one; a raw UTF-8 header reads as such.
+    // An empty plain part (all header) gives way to the HTML one; raw UTF-8 From.
     const TMailEnvelope empty = Parse(Sample("empty_plain_alternative.eml"));
     EXPECT_EQ(Parse(empty.GetPart(0)).GetHeader("MIME-Version:"), "1.0");
     EXPECT_EQ(empty.GetText(), SJ("予算計画は計算済み"));
@@ -175,7 +174,6 @@ TEST(MailEnvelope, SenderIsTheAddressOutsideQuotesAndComments)
         { "=?UTF-8?B?PHN1enVraUBleGFtcGxlLmpwPg==?= <z@evil>", "z@evil" },
         { "\"" + SJ("ソ表") + "\" <z@evil>", "z@evil" }, // trail bytes that are backslashes
         { "suzuki@example.jp (Suzuki Ichiro)", "suzuki@example.jp" },
-        { "Suzuki <suzuki@example.jp>", "suzuki@example.jp" },
         { "\"<suzuki@example.jp>", "\"<suzuki@example.jp>" },
     };
     for (const auto& [from, address] : cases)

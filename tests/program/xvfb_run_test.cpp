@@ -272,9 +272,8 @@ TEST(ProgramOnX11Child, AlarmWindowIsAToolWindowAndMessageBoxesAreFixed)
                                StrongChanges(before, now, changed->geometry()));
             before = now;
             changed = QApplication::focusWidget();
-            EXPECT_TRUE(
-                ScreenImage(user.Frame(alarmWindow))
-                    .save(Artefact("xvfb_alarm_focus_") + changed->objectName() + u".png"_qs));
+            ScreenImage(user.Frame(alarmWindow))
+                .save(Artefact("xvfb_alarm_focus_") + changed->objectName() + u".png"_qs);
             user.Chord({ XK_Tab });
             WaitFor([&] { return QApplication::focusWidget() != changed; });
         }

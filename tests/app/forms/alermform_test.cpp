@@ -150,25 +150,24 @@ TEST_F(AlermFormTest, ShowsSubjectDateAndPlace)
 
 TEST_F(AlermFormTest, ColoursComeFromTheSettings)
 {
-    // Window colour (BGR), and the colour re-notify and the countdown take on it.
-    const std::pair<std::uint32_t, QColor> windows[] = { { 0x00FF0000, Qt::white },
-                                                         { 0x00FFFFFF, Qt::black } };
-    for (const auto& [window, hint] : windows) {
-        InitParam.WinColor = window;
-        InitParam.FontColor = 0x0000FFFF; // yellow
-        QColor face, label, time, renotify;
-        Show(Add(600, 660), [&](TAlermForm* f) {
-            face = f->palette().color(QPalette::Window);
-            label = f->Label2->palette().color(QPalette::WindowText);
-            time = f->TimeLabel->palette().color(QPalette::WindowText);
-            renotify = f->ReAlerm->palette().color(QPalette::WindowText);
-            f->Button1->click();
-        });
-        EXPECT_EQ(face, colors::ToQColor(window));
-        EXPECT_EQ(label, QColor(255, 255, 0));
-        EXPECT_EQ(time, hint);
-        EXPECT_EQ(renotify, hint);
-    }
+    InitParam.WinColor = 0x00FF0000; // blue
+    InitParam.FontColor = 0x0000FFFF; // yellow
+    Show(Add(600, 660), [](TAlermForm* f) {
+        EXPECT_EQ(f->palette().color(QPalette::Window), QColor(0, 0, 255));
+        for (QLabel* l : { f->Label1, f->Label2, f->Label3 })
+            EXPECT_EQ(l->palette().color(QPalette::WindowText), QColor(255, 255, 0));
+        EXPECT_EQ(f->TimeLabel->palette().color(QPalette::WindowText), QColor(Qt::white));
+        EXPECT_EQ(f->ReAlerm->palette().color(QPalette::WindowText), QColor(Qt::white));
+        f->Button1->click();
+    });
+    // On a light window they are black, where white would not show.
+    InitParam.WinColor = 0x00FFFFFF;
+    QColor hint;
+    Show(Add(600, 660), [&](TAlermForm* f) {
+        hint = f->TimeLabel->palette().color(QPalette::WindowText);
+        f->Button1->click();
+    });
+    EXPECT_EQ(hint, QColor(Qt::black));
 }
 
 // When the re-notify moment falls is the rule of renotify_test; the window

@@ -89,10 +89,7 @@ TEST_F(DatePickerTest, TypingOverASelectedFieldReplacesIt)
         QTest::keyClicks(&picker, u"10"_qs);
         EXPECT_EQ(picker.Day(), typed) << from;
     }
-}
-
-TEST_F(DatePickerTest, AClickSelectsTheFieldUnderItForTyping)
-{
+    // A click selects the field under it: no range hint for a year in range.
     QToolTip::hideText();
     picker.SetDay(D(2026, 5, 4));
     QLineEdit* edit = picker.findChild<QLineEdit*>();

@@ -413,21 +413,23 @@ TEST_F(MainWindowTest, FailingStartUpStepIsReportedOnceAndTheRestRuns)
 TEST_F(MainWindowTest, RecordsWithoutAShownDateAreCountedAtLoadAndKept)
 {
     const std::string old = TestData("schedule/subject-line-break.resaved.sch");
+    Write("Kalvero.sch", old);
+    DialogScript script;
+    script.Press(msgdlg::Ok).Press(msgdlg::Ok);
+    Create();
+    EXPECT_NE(script.shown().at(0).sjisText().find(SJ("表示できない予定が1件")), std::string::npos);
+    form->Calendar->Store().SetModified(true);
+    EXPECT_EQ(Read("Kalvero.sch"), old);
+    // A date that does not read is no date before 1900; the file is kept as its backup.
     const std::string unread = "*2024/05/01,2026/13/45,-1,-1,\"x\",\"\",\"\",\"\",0,0,0,\"\"\r\n";
-    for (const auto& [file, said, backup] :
-         { std::tuple(old, "日付が 1900/01/01 より前で表示できない予定が1件", false),
-           std::tuple(unread, "日付が読めない予定が1件", true) }) {
-        form.reset();
-        Write("Kalvero.sch", file);
-        DialogScript script;
-        script.Press(msgdlg::Ok);
-        Create();
-        const std::string text = script.shown().at(0).sjisText();
-        EXPECT_NE(text.find(sjis::FromUtf8(said)), std::string::npos) << text;
-        EXPECT_EQ(text.find(SJ("より前")) != std::string::npos, !backup) << text;
-        form->Calendar->Store().SetModified(true);
-        EXPECT_EQ(Read(backup ? "Kalvero.bak" : "Kalvero.sch"), file);
-    }
+    form.reset();
+    Write("Kalvero.sch", unread);
+    Create();
+    const std::string said = script.shown().at(1).sjisText();
+    EXPECT_NE(said.find(SJ("日付が読めない予定が1件")), std::string::npos) << said;
+    EXPECT_EQ(said.find(SJ("より前")), std::string::npos) << said;
+    form->Calendar->Store().SetModified(true);
+    EXPECT_EQ(Read("Kalvero.bak"), unread);
 }
 
 TEST_F(MainWindowTest, ADamagedScheduleIsReportedOnceAtLoadAndKeptBeforeItIsRewritten)

@@ -1,7 +1,5 @@
-// Random changes through the main window's commands, with the list window's
-// day, search and to-do pages filled and an alarm window open: no row of any
-// page ever names an item the store no longer holds (and the sanitizer build
-// sees any read of one).
+// Random changes through the main window's commands, with the list window's pages filled
+// and an alarm window open: no row ever names an item the store no longer holds.
 #include "mainwin_fixture.h"
 #include "modal_driver.h"
 
@@ -38,11 +36,9 @@ TEST_F(MainWindowTest, RowsOfEveryPageNameItemsTheStoreHoldsWhateverChanges)
         e.AlarmBefore = 15;
         return e;
     };
-    const auto merge = [&](const std::string& name, const std::string& text, int filter) {
-        Write(name, text);
-        DialogScript script;
-        script.ChooseFile(qtext::ToQ(dir + name), filter);
-        form->AddFileBtn->click();
+    const auto merge = [&](const std::string& text, MergeSource source) {
+        Write("merge", text);
+        form->MergeFile(dir + "merge", source);
     };
     const auto step = [&] {
         PEventData item = store.Count() ? store.Items(pick(store.Count())) : nullptr;
@@ -65,9 +61,10 @@ TEST_F(MainWindowTest, RowsOfEveryPageNameItemsTheStoreHoldsWhateverChanges)
             form->CopyActionExecute(nullptr);
             return form->PasteActionExecute();
         case 4:
-            return merge("merge.sch", line + line + store.EventToLine(randomItem(), 1) + "\r\n", 1);
+            return merge(line + line + store.EventToLine(randomItem(), 1) + "\r\n",
+                         MergeSource::Schedule);
         case 5:
-            return merge("import.csv", row + row, 2);
+            return merge(row + row, MergeSource::Csv);
         case 6:
             driver.Then<TRemoveView>([&](TRemoveView* view) {
                 (pick(3) ? view->PrevDate : view->AllSched)->setChecked(true);
@@ -84,21 +81,18 @@ TEST_F(MainWindowTest, RowsOfEveryPageNameItemsTheStoreHoldsWhateverChanges)
             lw->TodoKind->Button(2)->click();
         }
     };
-    std::string problem; // the first row found naming no item of the store
-    const auto check = [&](int index) {
-        for (QTreeWidget* list : { lw->SchedList, lw->FindList, lw->TodoList })
-            for (int i = 0; i < list->topLevelItemCount() && problem.empty(); ++i)
-                if (const PEventData item = lw->RowItem(list->topLevelItem(i));
-                    !item || !store.Contains(item))
-                    problem = std::to_string(index) + ": " + list->objectName().toStdString();
-    };
 
+    std::string problem; // the first row found naming no item of the store
     form->Calendar->AddEvent(randomItem());
     ModalDriver driver;
     driver.Then<TAlermForm>([&](TAlermForm* alarm) {
         for (int index = 0; index < 300 && problem.empty(); ++index) {
             step();
-            check(index);
+            for (QTreeWidget* list : { lw->SchedList, lw->FindList, lw->TodoList })
+                for (int i = 0; i < list->topLevelItemCount() && problem.empty(); ++i)
+                    if (const PEventData item = lw->RowItem(list->topLevelItem(i));
+                        !item || !store.Contains(item))
+                        problem = std::to_string(index) + ": " + list->objectName().toStdString();
         }
         alarm->Button1->click();
     });

@@ -297,7 +297,6 @@ TEST(InitParam, FailedSaveSaysSoAndLeavesTheOldFile)
     EXPECT_EQ(sjis::SplitLines(ReadFile(f))[1], "TITLE=New");
 }
 
-// A file that exists but cannot be read is said once and left alone.
 TEST(InitParam, UnreadFileIsNeverSavedOver)
 {
     TempDir dir;

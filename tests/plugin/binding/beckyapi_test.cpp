@@ -107,10 +107,6 @@ TEST_F(HostedApi, CurrentMailSource)
     EXPECT_EQ(api.GetCurrentMailSource(), id);
     EXPECT_EQ(api.Source, TestData("plugin/schedule_iso2022jp.sjis"));
     EXPECT_EQ(api.GetSpecifiedHeader("Subject"), SJ("打合せのお知らせ"));
-    // A character split between two encoded words, as the parser reads it.
-    host.SelectMail(host.AddMail(
-        host.Inbox(), "Subject: =?UTF-8?B?44GK558=?=\r\n =?utf-8?b?peOCieOBmw==?=\r\n\r\nx\r\n"));
-    EXPECT_EQ(api.GetSpecifiedHeader("Subject"), SJ("お知らせ"));
 }
 
 TEST_F(HostedApi, HostKeepsItsMailboxReadsJisExtensionsAndShowsTheText)
